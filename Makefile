@@ -1,0 +1,37 @@
+# One command each for the everyday jobs; CMake does the work.
+#   make demo   build, then analyse the shipped demo example and show its report
+#   make test   build, then run every test
+#   make asan   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   make bench  build and run the benchmarks
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+DEMO ?= examples/stages_demo.dat
+
+.PHONY: all build demo test asan bench clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	mkdir -p $(BUILD)/demo
+	$(BUILD)/kestra run $(DEMO) -o $(BUILD)/demo
+	cat $(BUILD)/demo/$(basename $(notdir $(DEMO))).out
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+asan:
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKESTRA_BENCH=ON -DKESTRA_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	build-bench/bench/kestra_bench
+
+clean:
+	rm -rf $(BUILD) build-asan build-bench

@@ -1,0 +1,25 @@
+// What every step of a run works with: the run state and the open files.
+// Passed by reference to each step of the problem driver.
+#pragma once
+
+#include "engine/run_state.h"
+#include "engine/text_out.h"
+#include "input/list_reader.h"
+#include "kestra/kestra.h"
+
+namespace kestra {
+
+struct RunContext {
+  RunState& state;
+  input::ListReader& in;
+  TextOut& report;
+  TextOut& plot;
+  TextOut& log;
+  const Clock& clock;
+
+  ProblemData& data() { return state.data; }
+  ControlData& control() { return state.data.control; }
+  const UnitLabels& labels() const { return state.labels; }
+};
+
+}  // namespace kestra

@@ -1,0 +1,42 @@
+// Everything a run keeps: the problem data of the input, the run strings of
+// the names file, the driver's counters, the unit labels and the depth-point
+// tables. One RunState lives as long as its Engine, so a record group that a
+// problem (or a whole run) omits is analysed with what was stored before.
+#pragma once
+
+#include <string>
+
+#include "engine/depth_points.h"
+#include "engine/units.h"
+#include "input/model.h"
+#include "solver/results.h"
+#include "kestra/kestra.h"
+
+namespace kestra {
+
+// Paths and version text from the names file (blank-padded texts trimmed).
+struct RunStrings {
+  std::string version = std::string(12, ' ');  // 12 characters
+  std::string input, report, plot, log, py_curves, pressure;
+};
+
+struct DriverState {
+  int problem_counter = 0;
+  std::string title = std::string(80, ' ');        // current title
+  std::string first_title = std::string(80, ' ');  // title of the first problem of the run
+  int NEXTPB = 0;
+  int ep_echo_flag = 0;         // 1 when KEP >= 2
+  int py_echo_flag = 0;         // 1 when KPYG == 2
+  int deflection_limit_flag = 0;
+};
+
+struct RunState {
+  RunStrings strings;
+  DriverState driver;
+  ProblemData data;
+  UnitLabels labels;
+  DepthPointTables depth_points;
+  ResultsStore results;
+};
+
+}  // namespace kestra

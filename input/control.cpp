@@ -1,0 +1,109 @@
+#include "input/control.h"
+
+#include "engine/fortran_format.h"
+
+namespace kestra::input {
+
+namespace {
+const std::string kIndent(6, ' ');
+}
+
+std::string read_title(ListReader& in) {
+  std::string title = in.read_line("the title record");
+  if (title.size() > 70) title.resize(70);
+  title.resize(80, ' ');
+  return title;
+}
+
+void read_first_control(ListReader& in, ControlData& c) {
+  in.begin_record("the first control record");
+  in.read(c.KUNIT, "KUNIT");
+  in.read(c.NSDS, "NSDS");
+  in.read(c.NWS, "NWS");
+  in.read(c.NCS, "NCS");
+  in.read(c.NPYM, "NPYM");
+  in.read(c.KEP, "KEP");
+  in.read(c.KPYG, "KPYG");
+  in.read(c.NUPY, "NUPY");
+  in.read(c.NSTAGE, "NSTAGE");
+  in.read(c.NUEI, "NUEI");
+  in.read(c.NTB, "NTB");
+  in.read(c.KHINGE, "KHINGE");
+  in.end_record();
+}
+
+void write_control_echo(TextOut& report, const ControlData& c, int ep_echo_flag,
+                        int py_echo_flag) {
+  const std::string rule = kIndent + std::string(50, '*');
+  report.empty(2);
+  report.line(rule);
+  report.line(kIndent + "*        PROGRAM CONTROL PARAMETERS              *");
+  report.line(rule);
+  report.empty();
+  auto count = [&](const char* caption, int value) {
+    report.line(kIndent + caption + fmt::I(value, 2));
+  };
+  count("NO OF POINTS FOR SPECIFIED DEFLECTIONS AND SLOPES  = ", c.NSDS);
+  count("NO OF WALL SECTIONS                                = ", c.NWS);
+  count("NO OF CROSS SECTIONS                               = ", c.NCS);
+  count("GENERATE EARTH PRESSURE INTERNALLY                 = ", ep_echo_flag);
+  count("GENERATE SOIL RESISTANCE (P-Y) CURVES INTERNALLY   = ", py_echo_flag);
+  count("NO OF P-Y MODIFICATION FACTORS FOR GEN. P-Y CURVES = ", c.NPYM);
+  count("NO OF USER-SPECIFIED SOIL RESISTANCE (P-Y) CURVES  = ", c.NUPY);
+  count("NO OF TIE BACKS                                    = ", c.NTB);
+  if (c.NTB < 1) {
+    report.empty();
+  } else if (c.KHINGE == 1) {
+    report.line(kIndent + "CONSIDER ZERO MOMENT (AASHTO HINGE MODEL) IN WALL");
+    report.line(kIndent + "AT TIE BACK LOCATIONS EXCEPT TOP ONE");
+    report.empty();
+  }
+}
+
+void read_second_control(ListReader& in, ControlData& c) {
+  in.begin_record("the second control record");
+  in.read(c.NI, "NI");
+  in.read(c.DH, "DH");
+  in.read(c.YMAX, "YMAX");
+  in.read(c.TOL, "TOL");
+  in.read(c.HW, "HW");
+  in.read(c.WSPC, "WSPC");
+  in.read(c.HT, "HT");
+  in.read(c.ITMAX, "ITMAX");
+  in.read(c.reserved1, "the ninth value (reserved)");
+  in.read(c.reserved2, "the tenth value (reserved)");
+  in.end_record();
+  c.wall_length = c.NI * c.DH;
+}
+
+void write_second_control_echo(TextOut& report, const ControlData& c, const UnitLabels& u) {
+  report.empty();
+  const bool english = c.KUNIT == 1;
+  // English heights are given in inches and shown in feet.
+  const double height = english ? c.HT / 12.0 : c.HT;
+  const std::string height_label = english ? u.depth3() : u.length;
+  report.line(kIndent + "HEIGHT OF WALL                                     = " +
+              fmt::F(height, 10, 3) + height_label);
+  report.line(kIndent + "NUMBER OF INCREMENTS                               = " +
+              fmt::I(c.NI, 10));
+  report.line(kIndent + "INCREMENT LENGTH                                   = " +
+              fmt::F(c.DH, 10, 3) + u.length);
+  if (c.ITMAX > 0) {
+    report.line(kIndent + "MAXIMUM ALLOWABLE DEFLECTION                       = " +
+                fmt::F(c.YMAX, 10, 3) + u.length);
+    report.line(kIndent + "DEFLECTION CLOSURE TOLERANCE                       = " +
+                fmt::PE(c.TOL, 10, 3) + u.length);
+    report.line(kIndent + "MAXIMUM NUMBER OF ITERATIONS                       = " +
+                fmt::I(c.ITMAX, 10));
+  }
+}
+
+int read_end_record(ListReader& in) {
+  int value = 0;
+  in.begin_record("the end record");
+  in.read(value, "the end record value (NEXTPB)");
+  in.end_record();
+  return value;
+}
+
+}  // namespace kestra::input

@@ -1,0 +1,35 @@
+// The records that open every problem: the title, the two control records
+// and the end record, with the echo of the control parameters.
+#pragma once
+
+#include <string>
+
+#include "engine/text_out.h"
+#include "engine/units.h"
+#include "input/list_reader.h"
+#include "input/model.h"
+
+namespace kestra::input {
+
+// The title record: the first 70 characters of the line, blank-padded to 80.
+std::string read_title(ListReader& in);
+
+// First control record: KUNIT NSDS NWS NCS NPYM KEP KPYG NUPY NSTAGE NUEI NTB KHINGE.
+void read_first_control(ListReader& in, ControlData& c);
+
+// "PROGRAM CONTROL PARAMETERS" block.
+void write_control_echo(TextOut& report, const ControlData& c, int ep_echo_flag,
+                        int py_echo_flag);
+
+// Second control record: NI DH YMAX TOL HW WSPC HT ITMAX and two reserved
+// integers; sets the wall length.
+void read_second_control(ListReader& in, ControlData& c);
+
+// Height, increments, increment length and, when ITMAX is positive, the
+// iteration parameters.
+void write_second_control_echo(TextOut& report, const ControlData& c, const UnitLabels& u);
+
+// End record: one integer.
+int read_end_record(ListReader& in);
+
+}  // namespace kestra::input

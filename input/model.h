@@ -1,0 +1,300 @@
+// The problem data of a run: every table that the input data file fills, with
+// its capacity. The tables are never cleared as a whole: a problem that omits
+// a record group is analysed with what an earlier problem of the run (or an
+// earlier run of the same engine) stored there. Only the per-station tables
+// start afresh with every problem.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "input/tables.h"
+
+namespace kestra {
+
+inline constexpr int kMaxIncrements = 407;       // NI: stations -3 .. NI+3 in 414 codes
+inline constexpr int kStationEntries = 416;      // EI, Q, S, T, R, P
+inline constexpr int kCodeEntries = 414;         // boundary codes
+inline constexpr int kMaxSpecifiedPoints = 20;
+inline constexpr int kMaxWallSections = 20;
+inline constexpr int kMaxCrossSections = 100;
+inline constexpr int kMaxElasticSections = 20;   // elastic sections numbered 1..20
+inline constexpr int kMaxUserEiTables = 20;
+inline constexpr int kMaxUserEiPoints = 100;
+inline constexpr int kMaxMomentCurvatureSets = 100;
+inline constexpr int kMaxMomentCurvaturePoints = 200;
+inline constexpr int kMaxSupports = 20;
+inline constexpr int kMaxTieBacks = 20;
+inline constexpr int kMaxReductionRows = 51;
+inline constexpr int kMaxSurcharges = 20;
+inline constexpr int kMaxSoilLayers = 21;
+inline constexpr int kMaxCurves = 400;           // the count check admits 400 curves: room for all
+inline constexpr int kMaxCurvePoints = 34;
+inline constexpr int kCurveBufferPoints = 36;    // a user curve is read through this buffer
+inline constexpr int kMaxDepthPoints = 2000;     // specified active earth pressure points
+
+// Problem scalars of the two control records and what derives from them.
+struct ControlData {
+  int KUNIT = 0;
+  int NSDS = 0;
+  int NWS = 0;
+  int NCS = 0;
+  int NPYM = 0;
+  int KEP = 0;
+  int KPYG = 0;
+  int NUPY = 0;
+  int NSTAGE = 0;
+  int NUEI = 0;
+  int NTB = 0;
+  int KHINGE = 0;
+  int NI = 0;
+  double DH = 0.0;
+  double YMAX = 0.0;
+  double TOL = 0.0;
+  double HW = 0.0;
+  double WSPC = 0.0;
+  double HT = 0.0;
+  int ITMAX = 0;
+  int reserved1 = 0;
+  int reserved2 = 0;
+  double wall_length = 0.0;  // NI x DH
+};
+
+// Per-station tables of the wall: reset with every problem.
+struct StationData {
+  StationTable<double, kStationEntries> EI;
+  StationTable<double, kStationEntries> Q;
+  StationTable<double, kStationEntries> S;
+  StationTable<double, kStationEntries> T;
+  StationTable<double, kStationEntries> R;
+  StationTable<double, kStationEntries> P;
+  // Deflections of the last solution; they carry into the next problem's
+  // first evaluation of nonlinear sections.
+  StationTable<double, kStationEntries> w;
+  // 1 ordinary; 2 specified deflection; 4 deflection and slope; 3 and 5 the
+  // stations above and below a specified slope.
+  StationTable<int, kCodeEntries> code;
+};
+
+struct SpecifiedPoint {
+  int station = 0;
+  int CASE = 0;
+  double deflection = 0.0;
+  double slope = 0.0;
+};
+
+struct WallSection {
+  double top = 0.0;     // ft / m below the top of the wall
+  double bottom = 0.0;
+  int cross_section = 0;
+};
+
+// One bar, strand or similar record of five reals.
+struct FiveReals {
+  double v[5] = {0, 0, 0, 0, 0};
+};
+
+struct MomentCurvaturePoint {
+  double moment = 0.0;
+  double curvature = 0.0;
+};
+
+struct MomentCurvatureSet {
+  double thrust = 0.0;
+  double second = 0.0;
+  int unused = 0;
+  std::vector<MomentCurvaturePoint> points;  // at most 200
+};
+
+struct CrossSection {
+  int header_unused1 = 0;
+  int header_unused2 = 0;
+  int elastic_type = 0;
+  int nonlinear = 0;  // 0 elastic, otherwise nonlinear
+  std::string name;   // 80 characters, blank-padded
+  // Elastic records (top and bottom); a nonlinear section stores its N1
+  // values in the same places.
+  double G_top[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  double P_top[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  double G_bot[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  double P_bot[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  int taper = 0;
+  // Shape record and shape name.
+  int aisc_code = 0;
+  int shape_int1 = 0;
+  double shape_thickness = 0.0;
+  int diameter_selector = 0;
+  int shape_int2 = 0;
+  std::string shape_name;
+  // Nonlinear records.
+  int nonlinear_type = 0;
+  double D[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  double M[6] = {0, 0, 0, 0, 0, 0};
+  int N3_int[4] = {0, 0, 0, 0};
+  std::string steel_name;
+  int N5_int[5] = {0, 0, 0, 0, 0};
+  double N5_real[5] = {0, 0, 0, 0, 0};
+  int confined = 0;
+  int N6_int[6] = {0, 0, 0, 0, 0, 0};
+  double N6_real[4] = {0, 0, 0, 0};
+  std::vector<FiveReals> rebars;
+  int N7_int[5] = {0, 0, 0, 0, 0};
+  double N7_real[7] = {0, 0, 0, 0, 0, 0, 0};
+  std::vector<FiveReals> strands;
+  int N8_int[3] = {0, 0, 0};
+  double N8_real[2] = {0, 0};
+  std::vector<double> N8_values;
+  int N9_int[7] = {0, 0, 0, 0, 0, 0, 0};
+  double N9_real[4] = {0, 0, 0, 0};
+  int N10_int[4] = {0, 0, 0, 0};
+  double N10_real[2] = {0, 0};
+  std::vector<double> N10_values;
+  // Moment-curvature sets (at most 100 of at most 200 points).
+  int sets_unused = 0;
+  std::vector<MomentCurvatureSet> sets;
+};
+
+// I and E at the top and bottom of an elastic section, by section number.
+struct ElasticStiffness {
+  double I_top = 0.0, E_top = 0.0, I_bot = 0.0, E_bot = 0.0;
+};
+
+struct UserEiTable {
+  double thrust = 0.0;
+  int unused = 0;
+  int n = 0;
+  Table<MomentCurvaturePoint, kMaxUserEiPoints> points;
+};
+
+struct Support {
+  int from = 0;
+  int to = 0;
+  double S = 0.0;
+  double R = 0.0;
+};
+
+struct TieBack {
+  double depth = 0.0;
+  int station = 0;
+  double area = 0.0;
+  double modulus = 0.0;
+  double unbonded_length = 0.0;
+  double angle = 0.0;
+  double spacing = 0.0;
+  double prestress = 0.0;
+  double stiffness = 0.0;       // horizontal spring per analysed wall element
+  double prestress_load = 0.0;  // horizontal prestress load per element (negative)
+  double computed_force = 0.0;
+};
+
+struct TorqueEntry {
+  int station = 0;
+  double value = 0.0;  // T / (2 DH)
+};
+
+struct ReductionRow {
+  double depth = 0.0;
+  double p_factor = 0.0;
+  double y_factor = 0.0;
+};
+
+struct Surcharge {
+  int type = 0;  // 1 point, 2 line, 3 strip
+  double magnitude = 0.0;
+  double X = 0.0;  // horizontal distance (to the middle of a strip)
+  double B = 0.0;  // strip width
+  double V = 0.0;  // vertical distance below the top of the wall
+  double factor = 0.0;
+};
+
+struct SoilLayer {
+  int IDSOIL = 0;
+  double bottom = 0.0;     // depth of the layer bottom below the top of the wall
+  double thickness = 0.0;
+  // unit weight, S, PHI, E50, KPY, sixth parameter; at the top and bottom
+  double top[6] = {0, 0, 0, 0, 0, 0};
+  double bot[6] = {0, 0, 0, 0, 0, 0};
+};
+
+struct SoilData {
+  double H = 0.0;  // free height: excavation level below the top of the wall
+  double WA = 0.0;
+  double WP = 0.0;
+  double water_backfill = 0.0;
+  double water_excavation = 0.0;
+  double modification = 0.0;
+  int water_flag = 0;
+  double backfill_slope = 0.0;
+  double excavation_slope = 0.0;
+  // Surface record: uniform pressure and the single surcharge.
+  double uniform_pressure = 0.0;
+  double single_distance = 0.0;
+  double single_point = 0.0;
+  double single_line = 0.0;
+  double single_strip = 0.0;
+  double single_strip_width = 0.0;
+  int surcharge_count = 0;
+  Table<Surcharge, kMaxSurcharges> surcharges;
+  int NL = 0;
+  int loading = 0;  // 1 static, 0 cyclic
+  double cycles = 0.0;
+  Table<SoilLayer, kMaxSoilLayers> layers;
+  double wall_width = 0.0;       // current width for surcharge and pressure read-back
+  double reference_width = 0.0;  // 12 in or 0.3048 m
+  int soil_records_read = 0;     // set when the wall record has been read
+};
+
+struct Curve {
+  int npts = 0;
+  int chained = 0;
+  int first_entry = 0;  // grid entry (station + 4)
+  int last_entry = 0;
+  double y[kMaxCurvePoints] = {};
+  double p[kMaxCurvePoints] = {};  // force per station (p x DH)
+};
+
+// A user curve kept, multiplied, for the p-y curve generation.
+struct GenerationCurve {
+  int station = 0;
+  int npts = 0;
+  double y[kMaxCurvePoints] = {};
+  double p[kMaxCurvePoints] = {};
+};
+
+struct ProblemData {
+  ControlData control;
+  StationData stations;
+
+  int specified_count = 0;
+  Table<SpecifiedPoint, kMaxSpecifiedPoints> specified;
+
+  Table<WallSection, kMaxWallSections> wall_sections;
+  // Wall sections held in the table: NWS of the last problem that read them
+  // (a later problem with NWS 0 is analysed with these).
+  int wall_section_count = 0;
+  Table<CrossSection, kMaxCrossSections> cross_sections;
+  Table<ElasticStiffness, kMaxElasticSections> elastic;
+  int user_ei_unused = 0;
+  Table<UserEiTable, kMaxUserEiTables> user_ei;
+
+  std::vector<TorqueEntry> torques;  // one per distributed-load record of the problem
+  int support_count = 0;
+  Table<Support, kMaxSupports> supports;
+  Table<TieBack, kMaxTieBacks> tie_backs;
+
+  int reduction_option = 0;
+  int reduction_rows = 0;   // two copies of NPYM, as the curve generation reads them
+  int reduction_rows2 = 0;
+  Table<ReductionRow, kMaxReductionRows> reduction;
+
+  SoilData soil;
+
+  int specified_pressure_count = 0;  // points of the specified active earth pressure
+
+  int curve_count = 0;
+  Table<Curve, kMaxCurves> curves;
+  int generation_curve_count = 0;
+  Table<GenerationCurve, kMaxCurves> generation_curves;
+};
+
+}  // namespace kestra

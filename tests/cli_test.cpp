@@ -1,0 +1,83 @@
+// The kestra command as a user runs it: exit status, output files beside the
+// input or in -o DIR, no scratch files left behind, reproducible reports.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace {
+
+using kestra::test::read_file;
+using kestra::test::ScratchDir;
+using kestra::test::write_file;
+
+int run_cli(const std::string& args, const std::filesystem::path& cwd) {
+  std::string cmd = "cd '" + cwd.string() + "' && SOURCE_DATE_EPOCH=1772874303 TMPDIR='" +
+                    cwd.string() + "' '" + KESTRA_CLI_PATH + "' " + args +
+                    " >stdout.txt 2>stderr.txt";
+  int status = std::system(cmd.c_str());
+  return WEXITSTATUS(status);
+}
+
+const char* kGood = "t\n1 0 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n0\n";
+
+TEST(Cli, RunWritesTheThreeFilesBesideTheInput) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir / "jobs");
+  write_file(dir / "jobs/wall.dat", kGood);
+  EXPECT_EQ(run_cli("run jobs/wall.dat", dir.path()), 0);
+  std::string report = read_file(dir / "jobs/wall.out");
+  EXPECT_NE(report.find("END OF ANALYSIS"), std::string::npos);
+  // SOURCE_DATE_EPOCH fixes the date line (UTC).
+  EXPECT_NE(report.find("Date:  March 07, 2026     Time:  09:05:03"), std::string::npos);
+  EXPECT_NE(read_file(dir / "jobs/wall.log").find("END OF ANALYSIS"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "jobs/wall.plt"));
+  // The scratch folder is gone.
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(e.path().filename().string().rfind("kestra-", 0), std::string::npos)
+        << e.path();
+  }
+  // A second run gives the same report byte for byte.
+  EXPECT_EQ(run_cli("run jobs/wall.dat", dir.path()), 0);
+  EXPECT_EQ(read_file(dir / "jobs/wall.out"), report);
+}
+
+TEST(Cli, OutputFolderOption) {
+  ScratchDir dir;
+  write_file(dir / "wall.dat", kGood);
+  std::filesystem::create_directories(dir / "results");
+  EXPECT_EQ(run_cli("run wall.dat -o results", dir.path()), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "results/wall.out"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "wall.out"));
+}
+
+TEST(Cli, FailuresGiveNonZeroStatusAndOneLine) {
+  ScratchDir dir;
+  EXPECT_EQ(run_cli("run missing.dat", dir.path()), 1);
+  EXPECT_NE(read_file(dir / "stderr.txt").find("missing.dat"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing.out"));
+
+  write_file(dir / "bad.dat", "t\n1 0 0 0 0 zero 3 0 1 0 0 0\n");
+  EXPECT_EQ(run_cli("run bad.dat", dir.path()), 1);
+  std::string err = read_file(dir / "stderr.txt");
+  EXPECT_NE(err.find("KEP of the first control record"), std::string::npos) << err;
+  EXPECT_NE(read_file(dir / "bad.out").find("KEP of the first control record"),
+            std::string::npos);
+
+  EXPECT_EQ(run_cli("frobnicate", dir.path()), 3);
+  EXPECT_EQ(run_cli("--help", dir.path()), 0);
+  EXPECT_NE(read_file(dir / "stdout.txt").find("kestra run INPUT"), std::string::npos);
+}
+
+TEST(Cli, NoArgumentRunsTheNamesFile) {
+  ScratchDir dir;
+  write_file(dir / "NAMES.dat", "v\nr\nr\n0\nin.dat\nout.out\nout.plt\nout.log\npy\npr\n");
+  write_file(dir / "in.dat", kGood);
+  EXPECT_EQ(run_cli("", dir.path()), 0);
+  EXPECT_NE(read_file(dir / "out.out").find("END OF ANALYSIS"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Whole runs through the engine: the problem loop, its headings and echo,
+// the early ends of a run and the handling of bad input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kestra/kestra.h"
+#include "support/test_support.h"
+
+namespace kestra {
+namespace {
+
+using test::read_file;
+using test::ScratchDir;
+using test::write_file;
+
+LocalTime fixed_time() { return LocalTime{2026, 3, 7, 9, 5, 3}; }
+
+// Runs an input text in a scratch folder (as tests/NAME.dat, relative to the
+// folder) and keeps the three output files.
+struct RunResult {
+  Outcome outcome;
+  std::string report, plot, log;
+};
+
+class EngineRun : public ::testing::Test {
+ protected:
+  RunResult run_text(const std::string& input, Engine& engine, const std::string& name = "case") {
+    std::filesystem::create_directories(dir_ / "tests");
+    write_file(dir_ / ("tests/" + name + ".dat"), input);
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    RunPaths p;
+    p.input = "tests/" + name + ".dat";
+    p.report = "out/" + name + ".out";
+    p.plot = "out/" + name + ".plt";
+    p.log = "out/" + name + ".log";
+    p.py_curves = "out/py.tmp";
+    p.pressure = "out/pressure.tmp";
+    p.version = "0.1.0";
+    std::filesystem::create_directories(dir_ / "out");
+    RunResult r;
+    r.outcome = engine.run(p, fixed_time);
+    std::filesystem::current_path(old);
+    r.report = read_file(dir_ / p.report);
+    r.plot = read_file(dir_ / p.plot);
+    r.log = read_file(dir_ / p.log);
+    return r;
+  }
+  RunResult run_text(const std::string& input) {
+    Engine engine;
+    return run_text(input, engine);
+  }
+  ScratchDir dir_;
+};
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
+  return n;
+}
+
+std::string ends_with_end_of_analysis() {
+  return "\n\n     END OF ANALYSIS                             \n";
+}
+
+TEST_F(EngineRun, TwoStagesMatchTheHandWrittenReport) {
+  std::string input = read_file(test::source_path("tests/data/two_problems.dat"));
+  Engine engine;
+  RunResult r = run_text(input, engine, "two_problems");
+  EXPECT_EQ(r.outcome.kind, OutcomeKind::completed) << r.outcome.message;
+  std::string expected = read_file(test::source_path("tests/data/two_problems.expected.out"));
+  EXPECT_EQ(test::first_difference(expected, r.report), "");
+
+  // The iteration log gets each problem's stage heading and the end lines.
+  const std::string heading1 =
+      "\n\n      Stage No : 1  Sheet-pile wall demo, stage one: the title is longer than seventy "
+      "char\n";
+  const std::string heading2 =
+      "\n\n      Stage No : 2  Sheet-pile wall demo, stage one: the title is longer than seventy "
+      "char\n";
+  EXPECT_EQ(r.log, heading1 + heading2 + ends_with_end_of_analysis());
+}
+
+TEST_F(EngineRun, LongTermHeadingNamesTheFirstTitle) {
+  RunResult r = run_text(
+      "First stage\n1 0 0 0 0 0 3 0 2 0 0 0\n10 12 5 0.01 60 12 120 10 0 0\n5\n"
+      "Second title is not printed\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12 5 0.01 60 12 120 10 0 0\n0\n");
+  EXPECT_EQ(r.outcome.kind, OutcomeKind::completed) << r.outcome.message;
+  EXPECT_EQ(count(r.report, "\n      Stage No : 1  First stage" + std::string(59, ' ') + "\n"), 2);
+  EXPECT_EQ(count(r.report, "\n      Long Term :  First stage" + std::string(59, ' ') + "\n"), 2);
+  EXPECT_EQ(count(r.report, "Second title"), 0);
+  EXPECT_EQ(count(r.report, "Time and Date of Analysis"), 2);
+  EXPECT_EQ(count(r.report, "END OF ANALYSIS"), 1);
+}
+
+TEST_F(EngineRun, SingleProblemHeadingIsItsTitle) {
+  RunResult r = run_text("Only problem\n1 0 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 0 0 0\n0\n");
+  EXPECT_EQ(r.outcome.kind, OutcomeKind::completed);
+  EXPECT_EQ(count(r.report, "\n      Only problem" + std::string(58, ' ') + "\n"), 2);
+  // ITMAX 0 leaves out the three iteration lines of the echo.
+  EXPECT_EQ(count(r.report, "MAXIMUM ALLOWABLE DEFLECTION"), 0);
+  EXPECT_EQ(count(r.report, "INCREMENT LENGTH"), 1);
+}
+
+// The early ends of a run: each ends through End of analysis with its
+// message (or none) as the last thing before the end lines.
+struct EarlyEnd {
+  const char* name;
+  const char* input;
+  const char* last_lines;  // what precedes the end-of-analysis lines
+};
+
+class EarlyEnds : public EngineRun, public ::testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(EarlyEnds, EndWithTheirMessage) {
+  const EarlyEnd& c = GetParam();
+  RunResult r = run_text(c.input);
+  EXPECT_EQ(r.outcome.kind, OutcomeKind::completed) << r.outcome.message;
+  const std::string tail = std::string(c.last_lines) + ends_with_end_of_analysis();
+  ASSERT_GE(r.report.size(), tail.size());
+  EXPECT_EQ(r.report.substr(r.report.size() - tail.size()), tail) << r.report;
+  EXPECT_EQ(count(r.log, "END OF ANALYSIS"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, EarlyEnds,
+    ::testing::Values(
+        EarlyEnd{"ItmaxNegative",
+                 "t\n1 1 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 -1 0 0\n1 0 0 0\n0\n",
+                 "      INCREMENT LENGTH                                   =     12.000 IN\n"},
+        EarlyEnd{"TooManySpecifiedPoints",
+                 "t\n1 21 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n",
+                 "                                 FT              RAD\n\n\n"
+                 "     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n"},
+        EarlyEnd{"NegativeSpecifiedCount",
+                 "t\n1 -1 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n",
+                 "      MAXIMUM NUMBER OF ITERATIONS                       =          5\n"},
+        EarlyEnd{"NegativeWallCount",
+                 "t\n1 0 -1 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n",
+                 "\n                    \n"},
+        EarlyEnd{"FirstStationAboveMinusOne",
+                 "t\n1 1 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n1 -2 0 0\n",
+                 "                                 FT              RAD\n\n\n"
+                 "     ERROR STOP -- STATIONS NOT IN ORDER\n"},
+        EarlyEnd{"DecreasingStations",
+                 "t\n2 2 0 0 0 0 3 0 1 0 0 0\n10 0.5 5 0.01 2 1 5 5 0 0\n"
+                 "1 4 0 0\n1 3 0 0\n",
+                 "            4        1         0.000E+00         NONE\n\n\n"
+                 "     ERROR STOP -- STATIONS NOT IN ORDER\n"},
+        EarlyEnd{"TooManyUserCurves",
+                 "t\n1 0 0 0 0 0 1 401 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n",
+                 "\n                    \n\n\n     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n"},
+        EarlyEnd{"TooManyIncrements",
+                 "t\n1 0 0 0 0 0 3 0 1 0 0 0\n408 12 5 0.01 60 12 120 5 0 0\n",
+                 "\n\n     ERROR -- NUMBER OF INCREMENTS MUST BE FROM 1 TO 407\n"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(EngineRun, MinusOneIsTheFirstStationAccepted) {
+  RunResult r = run_text("t\n1 1 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n1 -1 0 0\n0\n");
+  EXPECT_EQ(r.outcome.kind, OutcomeKind::completed);
+  EXPECT_EQ(count(r.report, "STATIONS NOT IN ORDER"), 0);
+  EXPECT_EQ(count(r.report, "           -1        1         0.000E+00         NONE\n"), 1);
+}
+
+TEST_F(EngineRun, NeutralLabelsForOtherUnitCodes) {
+  RunResult r = run_text("t\n3 1 0 0 0 0 3 0 1 0 0 0\n10 2 5 0.01 6 1 20 5 0 0\n1 2 0.5 0\n0\n");
+  EXPECT_EQ(r.outcome.kind, OutcomeKind::completed);
+  EXPECT_EQ(count(r.report, "=     20.000  L\n"), 1);
+  EXPECT_EQ(count(r.report, "=      2.000  L\n"), 1);
+  EXPECT_EQ(count(r.report, "\n" + std::string(33, ' ') + " L" + std::string(14, ' ') + "RAD\n"),
+            1);
+}
+
+// Bad input never crashes: the report keeps what was written and gets one
+// line that says where and what; no end-of-analysis lines follow.
+struct BadInput {
+  const char* name;
+  const char* input;
+  const char* message;
+};
+
+class BadInputs : public EngineRun, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(BadInputs, EndTheRunWithAClearLine) {
+  const BadInput& c = GetParam();
+  RunResult r = run_text(c.input);
+  EXPECT_EQ(r.outcome.kind, OutcomeKind::input_error);
+  EXPECT_NE(r.outcome.message.find(c.message), std::string::npos) << r.outcome.message;
+  EXPECT_NE(r.outcome.message.find("case.dat"), std::string::npos) << r.outcome.message;
+  EXPECT_NE(r.report.find(r.outcome.message + "\n"), std::string::npos);
+  EXPECT_EQ(count(r.report, "END OF ANALYSIS"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, BadInputs,
+    ::testing::Values(
+        BadInput{"EmptyFile", "", "line 1"},
+        BadInput{"TruncatedControlRecord", "t\n1 0 0 0 0\n", "KEP of the first control record"},
+        BadInput{"LetterForACount", "t\n1 0 x 0 0 0 3 0 1 0 0 0\n",
+                 "NWS of the first control record"},
+        BadInput{"RealForAnInteger", "t\n1 0 0 0 0 0 3 0 1 0 0 0\n10.5 12 5 0.01 60 12 120 5 0 0\n",
+                 "NI of the second control record"},
+        BadInput{"MissingEndRecord", "t\n1 0 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n",
+                 "end record"},
+        BadInput{"TruncatedSpecifiedPoint",
+                 "t\n1 1 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n1 2 0.5\n",
+                 "slope"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(EngineRun, MissingInputFileIsReportedInTheReport) {
+  Engine engine;
+  RunPaths p;
+  p.input = (dir_ / "nowhere.dat").string();
+  p.report = (dir_ / "r.out").string();
+  p.plot = (dir_ / "r.plt").string();
+  p.log = (dir_ / "r.log").string();
+  Outcome o = engine.run(p, fixed_time);
+  EXPECT_EQ(o.kind, OutcomeKind::input_error);
+  EXPECT_NE(o.message.find("nowhere.dat"), std::string::npos);
+  EXPECT_NE(read_file(dir_ / "r.out").find("nowhere.dat"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "nowhere.dat"));
+}
+
+TEST_F(EngineRun, StateOfOneEngineLastsAcrossRuns) {
+  // The second run omits nothing the first stored is cleared; both complete
+  // and a separate engine starts afresh.
+  Engine engine;
+  RunResult a = run_text("A\n1 0 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n0\n", engine);
+  RunResult b = run_text("B\n2 0 0 0 0 0 3 0 1 0 0 0\n10 0.5 0.1 0.001 2 1 5 5 0 0\n0\n", engine);
+  EXPECT_EQ(a.outcome.kind, OutcomeKind::completed);
+  EXPECT_EQ(b.outcome.kind, OutcomeKind::completed);
+  // Each run restarts the problem counter: B is a first problem again.
+  EXPECT_EQ(count(b.report, "\n      B" + std::string(69, ' ') + "\n"), 2);
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,35 @@
+// Shared helpers of the test suite: scratch folders, whole-file reads and a
+// line-by-line comparison that names the first line that differs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kestra::test {
+
+// A fresh folder below the system's temporary folder, removed on destruction.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& p);
+void write_file(const std::filesystem::path& p, const std::string& text);
+std::vector<std::string> split_lines(const std::string& text);
+
+// Empty when equal; otherwise the first differing line, expected and actual.
+std::string first_difference(const std::string& expected, const std::string& actual);
+
+// Path of a file of the source tree (examples, expected outputs).
+std::filesystem::path source_path(const std::string& relative);
+
+}  // namespace kestra::test
