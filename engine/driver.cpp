@@ -7,7 +7,13 @@
 #include "engine/run_files.h"
 #include "input/control.h"
 #include "input/deflections.h"
+#include "input/loads.h"
+#include "input/sections.h"
+#include "input/soil_records.h"
 #include "output/plot_file.h"
+#include "output/results_report.h"
+#include "solver/iteration.h"
+#include "solver/station_loads.h"
 
 namespace kestra {
 
@@ -57,17 +63,95 @@ void check_grid(RunContext& ctx) {
   throw AnalysisEnd(message);
 }
 
-void wall_data(RunContext& /*ctx*/) {
-  throw InputError("INPUT ERROR -- wall, section and load records (NWS above 0) cannot be "
+void add_surcharge_pressure(RunContext& /*ctx*/) {}
+
+void generate_earth_pressure(RunContext& /*ctx*/) {
+  throw InputError("INPUT ERROR -- earth pressure generated from soil layers (KEP 2 to 5) "
+                   "cannot be analysed by this build yet");
+}
+
+void build_earth_pressure_springs(RunContext& /*ctx*/) {}
+
+void generate_py_curves(RunContext& /*ctx*/) {
+  throw InputError("INPUT ERROR -- p-y curves generated from soil layers (KPYG 2) cannot be "
                    "analysed by this build yet");
 }
 
+// Earth pressure of the problem: a specified active pressure (KEP 1) or a
+// distribution generated from the soil layers (KEP 2 to 5); the soil and
+// surcharge records come with either when the p-y curves are generated.
+void earth_pressure_input(RunContext& ctx) {
+  ProblemData& d = ctx.data();
+  const ControlData& c = d.control;
+  if (c.KEP == 1) {
+    input::read_specified_pressure(ctx.in, ctx.report, d, ctx.state.depth_points, ctx.labels());
+    if (c.KPYG == 2) input::read_soil_and_surcharges(ctx.in, ctx.report, d);
+    add_surcharge_pressure(ctx);
+  } else if (c.KEP >= 2) {
+    input::read_soil_and_surcharges(ctx.in, ctx.report, d);
+    generate_earth_pressure(ctx);
+  } else if (c.KPYG == 2) {
+    input::read_soil_and_surcharges(ctx.in, ctx.report, d);
+  }
+}
+
+// The earth pressure becomes loads at the stations (or, with KEP 4, spring
+// curves down to the excavation level and loads below it).
+void earth_pressure_loads(RunContext& ctx) {
+  ProblemData& d = ctx.data();
+  const ControlData& c = d.control;
+  if (c.KEP <= 0 && c.KPYG != 2) return;
+  output::write_loading_records(ctx);
+  int skip_through = 0;
+  if (c.KEP == 4) {
+    build_earth_pressure_springs(ctx);
+    skip_through = solver::excavation_station(c) + 1;
+  }
+  if (ctx.state.depth_points.prepared()) {
+    solver::add_earth_pressure_loads(ctx.state.depth_points, d.stations, c, skip_through);
+  }
+}
+
+// Nothing may load or stiffen the wall below its tip: every table must be
+// empty at the first fictitious station under the tip, and EI, torque,
+// torsional restraint and axial load at the second.
+void check_beyond_tip(RunContext& ctx) {
+  const StationData& st = ctx.data().stations;
+  const int NI = ctx.control().NI;
+  const int e5 = NI + 1;
+  const int e6 = NI + 2;
+  const double sum = st.EI[e5] + st.Q[e5] + st.S[e5] + st.T[e5] + st.R[e5] + st.P[e5] +
+                     st.EI[e6] + st.T[e6] + st.R[e6] + st.P[e6];
+  if (sum != 0.0) {
+    ctx.report.empty(2);
+    ctx.report.line("     ERROR -- NON-ZERO TABLE 4 DATA BEYOND END");
+    throw AnalysisEnd("non-zero data beyond the wall tip");
+  }
+}
+
+// Wall, sections, loads, supports, tie-backs, reduction factors and the earth
+// pressure of a problem that describes its wall (NWS above 0).
+void wall_data(RunContext& ctx) {
+  ProblemData& d = ctx.data();
+  input::read_sections(ctx.in, ctx.report, d, ctx.labels());
+  input::read_stiffness_and_loads(ctx.in, ctx.report, d, ctx.labels());
+  if (d.control.NPYM > 0) input::read_reduction_factors(ctx.in, ctx.report, d);
+  earth_pressure_input(ctx);
+  earth_pressure_loads(ctx);
+  check_beyond_tip(ctx);
+}
+
 void soil_resistance(RunContext& ctx) {
-  const ControlData& c = ctx.control();
+  ProblemData& d = ctx.data();
+  const ControlData& c = d.control;
+  d.curve_count = 0;
   if (c.KPYG == 2) {
     if (c.NUPY < 0) return;
-    throw InputError("INPUT ERROR -- generated p-y curves (KPYG 2) cannot be analysed by this "
-                     "build yet");
+    if (c.NUPY > 0 && c.KEP != 4) {
+      input::read_user_curves(ctx.in, ctx.report, ctx.plot, d, ctx.labels());
+    }
+    generate_py_curves(ctx);
+    return;
   }
   if (c.KPYG > 2) return;
   if (c.KPYG == 0 && c.NUPY == 0) output::write_no_curves_record(ctx);
@@ -76,9 +160,17 @@ void soil_resistance(RunContext& ctx) {
       write_storage_message(ctx.report);
       throw AnalysisEnd("too many p-y curves");
     }
-    throw InputError("INPUT ERROR -- user-specified p-y curves cannot be analysed by this "
-                     "build yet");
+    input::read_user_curves(ctx.in, ctx.report, ctx.plot, d, ctx.labels());
   }
+}
+
+// The nonlinear solution of the problem and its results.
+void solve(RunContext& ctx) {
+  ProblemData& d = ctx.data();
+  solver::SolutionSummary summary = solver::iterate(d, ctx.report, ctx.log);
+  const bool failed =
+      output::write_results(summary, d, ctx.state.results, ctx.report, ctx.log, ctx.labels());
+  ctx.state.driver.deflection_limit_flag = failed ? 1 : 0;
 }
 
 // One problem, from its title record to its end record. Returns true when
@@ -134,6 +226,7 @@ bool run_problem(RunContext& ctx) {
   soil_resistance(ctx);
 
   write_stage_heading(ctx.report, st);
+  solve(ctx);
 
   drv.NEXTPB = input::read_end_record(ctx.in);
   if (drv.NEXTPB == c.NSTAGE || drv.NEXTPB == 0) return false;

@@ -23,10 +23,76 @@ inline constexpr double kContinuousWallRatio = f32(1.1);
 
 // Earth pressure and surcharges.
 namespace pressure {
+inline constexpr double kDepthTolerance = f32(1.0E-5);     // split points, layer tops, positivity
+inline constexpr double kOptionalCoefficientFloor = f32(1.0E-7);
+inline constexpr double kSurchargeFloor = f32(1.0E-4);     // a layer-force surcharge below it is none
+inline constexpr double kFreeHeightFloor = f32(1.0E-6);    // free height taken as zero
+inline constexpr double kUniformPressureFloor = f32(1.0E-6);
+inline constexpr double kTinyPressure = f32(1.0E-12);      // multiplied by the point number
+inline constexpr double kCrackDepthInitial = f32(-1.0E-5); // Z3 of a layer without tension crack
+// Lateral pressure of point and line loads near the wall (m <= 0.4) and
+// farther away.
+inline constexpr double kNearRatio = f32(0.4);
+inline constexpr double kNearSquare = f32(0.16);
+inline constexpr double kPointNear = f32(0.28);
+inline constexpr double kPointFar = f32(1.77);
+inline constexpr double kLineNear = f32(0.203);
+inline constexpr double kLineFarLayer = f32(1.273);        // 4/pi of the layer resultants
+inline constexpr double kStripLayer = f32(0.6366);         // 2/pi of the layer resultants
+// Apparent-pressure envelope of anchored walls.
+inline constexpr double kEnvelopeOneTieBack = f32(3.9);
+inline constexpr double kEnvelopeSeveral = f32(1.3);
+inline constexpr double kSoftClayRamp = f32(0.25);
+// Earth-pressure springs above the excavation.
+inline constexpr double kSpringPassiveFactor = f32(1.5);
 }  // namespace pressure
 
 // Soil resistance (p-y) curves.
 namespace soil {
+// The p-y soil profile and its depth functions.
+inline constexpr double kEdgeOffsetSI = f32(0.01);       // m: first and last curve depth of a layer
+inline constexpr double kEdgeOffsetEnglish = f32(0.1);   // in
+inline constexpr double kZeroDepth = f32(1.0E-6);        // depth or thickness taken as zero
+inline constexpr double kGivenValue = f32(1.0E-20);      // a parameter taken as given at a boundary
+inline constexpr double kTruncationSlack = f32(1.0E-8);  // layer bottom against the truncation depth
+inline constexpr double kLayerTopDistance = f32(1.0E-5); // CAVG: depth taken as the layer top
+inline constexpr double kDefaultCycles = 100.0;
+
+// Multipliers of closely spaced wall elements.
+inline constexpr double kGroupCoefficient = f32(0.5292);
+inline constexpr double kGroupExponent = f32(0.5659);
+inline constexpr double kGroupRatioLimit = f32(3.1);
+
+// Active load offsets taken as zero below these.
+inline constexpr double kClayOffsetZero = f32(1.0E-10);
+inline constexpr double kSandOffsetZero = f32(1.0E-5);
+
+// Soft clay.
+inline constexpr double kOneThird = f32(1.0 / 3.0);
+inline constexpr double kTwoThirds = f32(2.0 / 3.0);
+inline constexpr double kSoftClaySmallDeflection = f32(1.0E-14);
+inline constexpr double kSoftClayCyclicFactor = f32(0.72);
+inline constexpr double kSoftClaySamples[17] = {
+    0.0,       f32(0.00025), f32(0.0025), f32(0.0075), f32(0.02), f32(0.04),
+    f32(0.06), f32(0.1),     f32(0.15),   f32(0.225),  f32(0.3),  f32(0.4),
+    0.5,       f32(0.65),    f32(0.8),    1.0,         f32(1.2)};
+
+// Sand (also read by silt and the equivalent depth).
+inline constexpr double kSandK0 = f32(0.4);
+inline constexpr double kSandSlopeZero = f32(1.0E-15);
+inline constexpr double kSandLastSample = f32(1.2);
+inline constexpr double kSandRatios[10] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
+inline constexpr double kSandAStatic[10] = {f32(2.83), f32(2.48), f32(2.11), f32(1.76), f32(1.48),
+                                            f32(1.23), f32(1.06), f32(0.9),  f32(0.88), f32(0.88)};
+inline constexpr double kSandBStatic[10] = {f32(2.14), f32(1.83), f32(1.54), f32(1.27), f32(1.05),
+                                            f32(0.86), f32(0.71), f32(0.53), 0.5,       0.5};
+inline constexpr double kSandACyclic[10] = {0.75,      f32(0.93), f32(1.07), f32(1.11), f32(1.03),
+                                            f32(0.98), f32(0.94), f32(0.9),  f32(0.88), f32(0.88)};
+inline constexpr double kSandBCyclic[10] = {f32(0.53), f32(0.72), f32(0.83), f32(0.86), f32(0.82),
+                                            f32(0.77), f32(0.7),  f32(0.55), f32(0.55), f32(0.55)};
+
+// Equivalent depth.
+inline constexpr double kDeepFlowFactor = f32(0.88);
 }  // namespace soil
 
 // Wall solver.

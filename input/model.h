@@ -241,6 +241,9 @@ struct SoilData {
   Table<SoilLayer, kMaxSoilLayers> layers;
   double wall_width = 0.0;       // current width for surcharge and pressure read-back
   double reference_width = 0.0;  // 12 in or 0.3048 m
+  // WA / WP, at least 1; kept from before when WP is not positive. Set by
+  // the earth-pressure springs (KEP 4) and the p-y curve generation.
+  double width_ratio = 1.0;
   int soil_records_read = 0;     // set when the wall record has been read
 };
 

@@ -80,6 +80,10 @@ const ReadCase kReadCases[] = {
      {{I(1), I(2), I(93), I(4)}}},
     {"comma_after_line_end_separates", "1 2\n,4\n", {"iii"},
      {{I(1), I(2), I(4)}}},
+    {"commas_ending_lines_after_line_end_separate", "1\n,\n,2\n", {"ii"},
+     {{I(1), I(2)}}},
+    {"second_comma_after_line_end_is_null", "1\n,\n,,2\n", {"iii"},
+     {{I(1), I(92), I(2)}}},
     {"nulls_in_every_kind", ",,,2.5\n", {"irtr"},
      {{I(91), R(2.2500000000000000E+000), T("old     "), R(2.5000000000000000E+000)}}},
     {"semicolons_as_commas", "1;2;;4\n", {"iiii"},
@@ -98,6 +102,10 @@ const ReadCase kReadCases[] = {
      {{I(1), I(92), I(93)}}},
     {"slash_on_next_line", "1\n/\n", {"iii"},
      {{I(1), I(92), I(93)}}},
+    {"slash_then_blank_at_line_start", "1\n/ 5 6\n", {"iii"},
+     {{I(1), I(92), I(93)}}},
+    {"slash_after_last_value", "1 2 /\n", {"ii"},
+     {{I(1), I(2)}}},
     {"slash_at_record_start", "/\n", {"rr"},
      {{R(1.2500000000000000E+000), R(2.2500000000000000E+000)}}},
     // Repeats
@@ -462,18 +470,40 @@ TEST(ListReaderMessages, ShowAtMostFortyCharactersOfWhatWasFound) {
             "found \"1234567890abcdefghij1234567890abcdefghij...\"");
 }
 
-// gfortran reads these as Infinity or NaN; the engine refuses them, since no
-// wall can be analysed with them.
-TEST(ListReaderRefusesNonFiniteReals, ThoughGfortranReadsThem) {
+// gfortran reads these as Infinity or NaN (and ".*5" as 5); the engine
+// refuses them, since no wall can be analysed with them.
+TEST(ListReaderDepartsFromGfortran, RefusesNonFiniteReals) {
   const std::string prefix = "INPUT ERROR -- file \"wall.dat\", line 1: F1 of record 1 ";
   for (const char* text : {"1e400", "-1.8e308", "1.0D+99999999999"}) {
     EXPECT_EQ(error_reading(std::string(text) + "\n", {"r"}),
               prefix + "should be a real number; found \"" + text +
                   "\", beyond the largest real number");
   }
-  for (const char* text : {"inf", "Infinity", "-Infinity", "NaN", "nan(1)"}) {
+  for (const char* text : {"inf", "Infinity", "-Infinity", "NaN", "nan(1)", ".*5"}) {
     EXPECT_EQ(error_reading(std::string(text) + "\n", {"r"}),
               prefix + "should be a real number; found \"" + text + "\"");
+  }
+}
+
+// Faults of gfortran 12 the engine does not copy: after a line end it reads
+// the value right behind a slash ("1\n/5 6" gives 1, 5), and a slash or an r*
+// that ends a file without a final line end gives it End of file. The engine
+// reads each such file as gfortran reads the file beside it, which is in the
+// tables above.
+TEST(ListReaderDepartsFromGfortran, ReadsSlashesAndNullsByTheRules) {
+  struct Pair {
+    const char* input;
+    const char* read_as;
+    const char* shape;
+  };
+  for (const Pair& pair : {Pair{"1\n/5 6\n", "1\n/ 5 6\n", "iii"},
+                           Pair{"1 2 /", "1 2 /\n", "ii"}, Pair{"1 3*", "1 3*\n", "iiii"}}) {
+    std::istringstream in(pair.input);
+    std::istringstream like(pair.read_as);
+    ListReader reader(in, "wall.dat");
+    ListReader other(like, "wall.dat");
+    EXPECT_EQ(show(read_record(reader, pair.shape, 1)), show(read_record(other, pair.shape, 1)))
+        << pair.input;
   }
 }
 

@@ -100,6 +100,17 @@ run_case() {
   if ((have)); then records+=("$(IFS=$'\x1f'; printf '%s' "${cur[*]}")"); fi
 }
 
+# Reads one case into line: a line ending in " \\" goes on on the next line.
+read_case() {
+  local more
+  IFS= read -r line || return 1
+  while [[ $line == *' \' ]]; do
+    IFS= read -r more || break
+    more=${more#"${more%%[! ]*}"}
+    line="${line%\\}$more"
+  done
+}
+
 quoted_shapes() {
   local s out=''
   for s in $1; do out+="${out:+, }\"$s\""; done
@@ -109,7 +120,7 @@ quoted_shapes() {
 value_cases() {
   local name shapes input n
   printf 'const ReadCase kReadCases[] = {\n'
-  while IFS= read -r line; do
+  while read_case; do
     [[ -z $line ]] && continue
     if [[ $line == '#'* ]]; then printf '    //%s\n' "${line:1}"; continue; fi
     name=${line%% | *}; line=${line#* | }
@@ -138,7 +149,7 @@ value_cases() {
 error_cases() {
   local name shapes input message n
   printf 'const ErrorCase kErrorCases[] = {\n'
-  while IFS= read -r line; do
+  while read_case; do
     [[ -z $line ]] && continue
     if [[ $line == '#'* ]]; then printf '    //%s\n' "${line:1}"; continue; fi
     name=${line%% | *}; line=${line#* | }
@@ -178,6 +189,8 @@ comma_after_blank_first_line_separates | ii | "\n,5\n7\n"
 comma_line_end_comma_is_null | iiii | "1 2,\n,4\n"
 comma_blank_line_comma_is_null | iiii | "1 2,\n\n,4\n"
 comma_after_line_end_separates | iii | "1 2\n,4\n"
+commas_ending_lines_after_line_end_separate | ii | "1\n,\n,2\n"
+second_comma_after_line_end_is_null | iii | "1\n,\n,,2\n"
 nulls_in_every_kind | irtr | ",,,2.5\n"
 semicolons_as_commas | iiii | "1;2;;4\n"
 semicolon_after_blanks_separates | iii | "1 2 ;4\n"
@@ -187,6 +200,8 @@ slash_keeps_remaining_fields | iiii i | "1 2 /5\n9\n"
 slash_right_after_value | iri | "1/\n"
 slash_after_comma | iii | "1,/\n"
 slash_on_next_line | iii | "1\n/\n"
+slash_then_blank_at_line_start | iii | "1\n/ 5 6\n"
+slash_after_last_value | ii | "1 2 /\n"
 slash_at_record_start | rr | "/\n"
 # Repeats
 repeat_value | iiii | "3*0 5\n"
@@ -242,36 +257,59 @@ integer_found_quoted | i | "'5'\n" | "line 1: F1 of record 1 should be an intege
 integer_sign_alone | i | "- 5\n" | "line 1: F1 of record 1 should be an integer; found \"-\""
 integer_sign_inside | i | "1+3\n" | "line 1: F1 of record 1 should be an integer; found \"1+3\""
 real_found_word | rr | "1 abc\n" | "line 1: F2 of record 1 should be a real number; found \"abc\""
-real_exponent_without_digits | r | "1.5E\n" | "line 1: F1 of record 1 should be a real number; found \"1.5E\""
-real_exponent_sign_only | r | "1.5d+\n" | "line 1: F1 of record 1 should be a real number; found \"1.5d+\""
+real_exponent_without_digits | r | "1.5E\n" | \
+  "line 1: F1 of record 1 should be a real number; found \"1.5E\""
+real_exponent_sign_only | r | "1.5d+\n" | \
+  "line 1: F1 of record 1 should be a real number; found \"1.5d+\""
 real_two_points | r | "1.5.3\n" | "line 1: F1 of record 1 should be a real number; found \"1.5.3\""
 real_point_alone | r | ".\n" | "line 1: F1 of record 1 should be a real number; found \".\""
 real_letter_after | r | "1.5x\n" | "line 1: F1 of record 1 should be a real number; found \"1.5x\""
 real_quote_after | r | "1.5'\n" | "line 1: F1 of record 1 should be a real number; found \"1.5'\""
-real_second_exponent | r | "1.5e3+2\n" | "line 1: F1 of record 1 should be a real number; found \"1.5e3+2\""
-real_star_after_real | r | "1.5*2\n" | "line 1: F1 of record 1 should be a real number; found \"1.5*2\""
-text_quoted_then_more | ti | "'ab'cd 5\n" | "line 1: F1 of record 1 should be a text; found \"'ab'cd\", a quoted text not followed by a blank, comma or slash"
+real_second_exponent | r | "1.5e3+2\n" | \
+  "line 1: F1 of record 1 should be a real number; found \"1.5e3+2\""
+real_star_after_real | r | "1.5*2\n" | \
+  "line 1: F1 of record 1 should be a real number; found \"1.5*2\""
+text_quoted_then_more | ti | "'ab'cd 5\n" | \
+  "line 1: F1 of record 1 should be a text; found \"'ab'cd\", a quoted text not followed by a \
+  blank, comma or slash"
 # Numbers out of range
-integer_too_large | i | "2147483648\n" | "line 1: F1 of record 1 should be an integer; found \"2147483648\", beyond the integer range -2147483648 to 2147483647"
-integer_too_small | i | "-2147483649\n" | "line 1: F1 of record 1 should be an integer; found \"-2147483649\", beyond the integer range -2147483648 to 2147483647"
-integer_many_digits | i | "99999999999999999999\n" | "line 1: F1 of record 1 should be an integer; found \"99999999999999999999\", beyond the integer range -2147483648 to 2147483647"
+integer_too_large | i | "2147483648\n" | \
+  "line 1: F1 of record 1 should be an integer; found \"2147483648\", beyond the integer range \
+  -2147483648 to 2147483647"
+integer_too_small | i | "-2147483649\n" | \
+  "line 1: F1 of record 1 should be an integer; found \"-2147483649\", beyond the integer range \
+  -2147483648 to 2147483647"
+integer_many_digits | i | "99999999999999999999\n" | \
+  "line 1: F1 of record 1 should be an integer; found \"99999999999999999999\", beyond the integer \
+  range -2147483648 to 2147483647"
 # Bad repeats
-repeat_count_zero | ii | "0*5\n" | "line 1: F1 of record 1 should be an integer; found \"0*5\", a repeat count of zero"
-repeat_count_too_large | i | "2147483648*1\n" | "line 1: F1 of record 1 should be an integer; found \"2147483648*1\", a repeat count beyond 2147483647"
+repeat_count_zero | ii | "0*5\n" | \
+  "line 1: F1 of record 1 should be an integer; found \"0*5\", a repeat count of zero"
+repeat_count_too_large | i | "2147483648*1\n" | \
+  "line 1: F1 of record 1 should be an integer; found \"2147483648*1\", a repeat count beyond \
+  2147483647"
 repeat_count_signed | ii | "+3*5\n" | "line 1: F1 of record 1 should be an integer; found \"+3*5\""
 repeat_without_count | ii | "*5\n" | "line 1: F1 of record 1 should be an integer; found \"*5\""
 repeat_count_apart | ii | "3 *5\n" | "line 1: F2 of record 1 should be an integer; found \"*5\""
-repeat_of_bad_value | ii | "2*abc\n" | "line 1: F1 of record 1 should be an integer; found \"2*abc\""
-repeat_integer_into_real | ir | "2*5\n" | "line 1: F2 of record 1 should be a real number; found \"2*5\", a repeat that began in a field for an integer"
-repeat_real_into_integer | iri | "1\n2*5\n" | "line 2: F3 of record 1 should be an integer; found \"2*5\", a repeat that began in a field for a real number"
-repeat_integer_into_text | it | "2*5\n" | "line 1: F2 of record 1 should be a text; found \"2*5\", a repeat that began in a field for an integer"
+repeat_of_bad_value | ii | "2*abc\n" | \
+  "line 1: F1 of record 1 should be an integer; found \"2*abc\""
+repeat_integer_into_real | ir | "2*5\n" | \
+  "line 1: F2 of record 1 should be a real number; found \"2*5\", a repeat that began in a field \
+  for an integer"
+repeat_real_into_integer | iri | "1\n2*5\n" | \
+  "line 2: F3 of record 1 should be an integer; found \"2*5\", a repeat that began in a field for \
+  a real number"
+repeat_integer_into_text | it | "2*5\n" | \
+  "line 1: F2 of record 1 should be a text; found \"2*5\", a repeat that began in a field for an \
+  integer"
 # The file ends inside a record
 end_of_empty_file | i | "" | "line 1: the file ends where F1 of record 1 should be"
 end_inside_record | iii | "1 2\n" | "line 1: the file ends where F3 of record 1 should be"
 end_after_comma | ii | "1,\n" | "line 1: the file ends where F2 of record 1 should be"
 end_after_blank_lines | iii | "1\n2\n\n\n" | "line 4: the file ends where F3 of record 1 should be"
 end_without_line_end | ii | "5" | "line 1: the file ends where F2 of record 1 should be"
-end_comma_after_line_end_not_null | iiii | "1 2\n,4\n" | "line 2: the file ends where F4 of record 1 should be"
+end_comma_after_line_end_not_null | iiii | "1 2\n,4\n" | \
+  "line 2: the file ends where F4 of record 1 should be"
 end_before_next_record | ii i | "1 2\n" | "line 1: the file ends where F1 of record 2 should be"
 end_after_repeat_left_over | ii i | "3*7\n" | "line 1: the file ends where F1 of record 2 should be"
 end_before_title | ii L | "1 2\n" | "line 1: the file ends where the title of record 2 should be"
@@ -286,7 +324,10 @@ if [[ ${1:-} == --update ]]; then
     /^\/\/ END GENERATED/ { skip = 0 }
     !skip { print }
   ' "$test_file" >"$tmp/test.cpp"
-  grep -q '^// END GENERATED' "$tmp/test.cpp" || { echo "markers missing in $test_file" >&2; exit 1; }
+  if ! grep -q '^// END GENERATED' "$tmp/test.cpp"; then
+    echo "the GENERATED markers are missing in $test_file" >&2
+    exit 1
+  fi
   cp "$tmp/test.cpp" "$test_file"
   if grep -q '^#error' "$tmp/tables"; then grep '^#error' "$tmp/tables" >&2; exit 1; fi
 else

@@ -1,0 +1,143 @@
+#include "output/results_report.h"
+
+#include <string>
+
+#include "engine/fortran_format.h"
+
+namespace kestra::output {
+
+namespace {
+
+using fmt::I;
+using fmt::PE;
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+void write_heading(TextOut& report, int iterations) {
+  report.empty(2);
+  report.line("     RESULTS");
+  report.line("     -------");
+  report.put("     NUMBER OF ITERATIONS : ").put(I(iterations, 3)).end_line();
+}
+
+// The warning that takes the place of the results, in the report and the log.
+void write_warning(TextOut& out, const solver::SolutionSummary& s) {
+  out.empty();
+  if (s.outcome == IterationOutcome::deflection_exceeded) {
+    out.put("     ***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***")
+        .put(I(s.exceeded, 4))
+        .put("  *** STATIONS *****")
+        .end_line();
+  } else {
+    out.line("     ***** MAXIMUM NUMBER OF ITERATIONS  REACHED *****");
+    out.put("     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED").put(" TOLERANCE *****").end_line();
+  }
+}
+
+}  // namespace
+
+void write_station_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u) {
+  report.empty();
+  report.put("   STA I      X         DEFL.       SLOPE     ")
+      .put(" MOMENT      SHEAR    SOIL_REACT NET_FORCE/STA ")
+      .put("   EI")
+      .end_line();
+  report.put(blanks(12)).put(u.depth3()).put(blanks(9)).put(u.length);
+  report.put(blanks(10)).put(UnitLabels::rad);
+  report.put(blanks(6)).put(u.force_short).put(UnitLabels::hyphen).put(u.length_short);
+  report.put(blanks(7)).put(u.force);
+  report.put(blanks(7)).put(u.force_short).put(UnitLabels::slash).put(u.length_short);
+  report.put(blanks(7)).put(u.force);
+  report.put(blanks(6)).put(u.force_short).put(UnitLabels::hyphen).put(u.length_short);
+  report.put(UnitLabels::power).put(UnitLabels::two).end_line();
+  report.put("   ------    ----        ----       -----     ")
+      .put(" ------      ------    ---------   ---------   ")
+      .put("---------")
+      .end_line();
+  // The rows of the wall itself: stations 0 to the tip.
+  for (std::size_t k = 0; k + 1 < r.stations.size(); ++k) {
+    const solver::StationRow& s = r.stations[k];
+    report.put("  ").put(I(s.station, 4)).put("  ").put(PE(s.X, 10, 3));
+    for (double v : {s.DEFL, s.SLOPE, s.MOMENT, s.SHEAR, s.SOIL_REACT, s.NET, s.EI}) {
+      report.put(PE(v, 12, 3));
+    }
+    report.end_line();
+  }
+}
+
+void write_restraint_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u) {
+  report.empty(2);
+  report.line("     LATERAL AND ROTATIONAL RESTRAINT RESULTS");
+  report.line("     ----------------------------------------");
+  report.empty();
+  report.line("     STA         X             FORCE           MOMENT");
+  report.put(blanks(15)).put(u.depth3()).put(blanks(14)).put(u.force_short);
+  report.put(blanks(11)).put(u.force_short).put(UnitLabels::hyphen).put(u.length).end_line();
+  report.line("    -----    ---------       ---------       ---------");
+  for (const solver::RestraintRow& s : r.restraints) {
+    report.put(blanks(3)).put(I(s.station, 5)).put("  ").put(PE(s.X, 12, 3));
+    report.put("  ").put(PE(s.force, 15, 4)).put("  ").put(PE(s.moment, 15, 4)).end_line();
+  }
+}
+
+void write_tie_back_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u) {
+  report.empty(2);
+  report.line("     TIE BACK RESULTS");
+  report.line("     ----------------");
+  report.empty();
+  report.put("     N     STA         X       ")
+      .put(" HOR.FORCE/STA.     FORCE/STA.     FORCE/TIE BACK")
+      .end_line();
+  report.put(blanks(21)).put(u.depth3()).put(blanks(12)).put(u.force_short);
+  report.put(blanks(15)).put(u.force_short).put(blanks(15)).put(u.force_short).end_line();
+  report.put("   -----  -----    --------    ")
+      .put(" --------------   --------------   --------------")
+      .end_line();
+  for (const solver::TieBackRow& t : r.tie_backs) {
+    report.put(" ").put(I(t.number, 5)).put("  ").put(I(t.station, 5));
+    report.put("  ").put(PE(t.X, 12, 3));
+    for (double v : {t.forces.horizontal, t.forces.force, t.forces.per_tie}) {
+      report.put("  ").put(PE(v, 15, 4));
+    }
+    report.end_line();
+  }
+}
+
+void write_node_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u) {
+  report.empty(2);
+  report.line("     NODE REACTIONS");
+  report.line("     --------------");
+  report.empty();
+  report.line("     N     STA         X            FORCE    ");
+  report.put(blanks(21)).put(u.depth3()).put(blanks(12)).put(u.force_short).end_line();
+  report.line("   -----  -----    --------    --------------");
+  for (const solver::NodeRow& n : r.nodes) {
+    report.put(" ").put(I(n.number, 5)).put("  ").put(I(n.station, 5));
+    report.put("  ").put(PE(n.X, 12, 3)).put("  ").put(PE(n.force, 15, 4)).end_line();
+  }
+}
+
+bool write_results(const solver::SolutionSummary& s, ProblemData& data, ResultsStore& store,
+                   TextOut& report, TextOut& log, const UnitLabels& u) {
+  write_heading(report, s.iterations);
+  if (s.outcome != IterationOutcome::converged) {
+    write_warning(report, s);
+    write_warning(log, s);
+    return true;
+  }
+  const ControlData& c = data.control;
+  const solver::WallResults r = solver::compute_results(data, s.soil_reaction);
+  write_station_table(report, r, u);
+  solver::store_results(r, data, store);
+  if (data.support_count > 0) write_restraint_table(report, r, u);
+  if (c.NTB > 0) {
+    write_tie_back_table(report, r, u);
+    for (const solver::TieBackRow& t : r.tie_backs) {
+      data.tie_backs[t.number].computed_force = t.forces.per_tie;
+    }
+  }
+  if (c.NSDS > 0) write_node_table(report, r, u);
+  return false;
+}
+
+}  // namespace kestra::output

@@ -1,0 +1,28 @@
+// The results of one solved problem in the report: the RESULTS heading with
+// the iteration count, then either the warning of a failed iteration (also
+// written to the iteration log) or the per-station results table followed by
+// the restraint, tie-back and node-reaction tables that the problem has.
+#pragma once
+
+#include "engine/text_out.h"
+#include "engine/units.h"
+#include "input/model.h"
+#include "solver/iteration.h"
+#include "solver/results.h"
+
+namespace kestra::output {
+
+// Writes the results of one solved problem; returns true when the analysis
+// failed (deflection limit or not closed). A converged solution also fills
+// the results store (stations 0..NI+1 and the tie-back forces) and each
+// tie-back's computed force (the force per tie-back).
+bool write_results(const solver::SolutionSummary& s, ProblemData& data, ResultsStore& store,
+                   TextOut& report, TextOut& log, const UnitLabels& u);
+
+// The tables themselves, for results already computed.
+void write_station_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u);
+void write_restraint_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u);
+void write_tie_back_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u);
+void write_node_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u);
+
+}  // namespace kestra::output
