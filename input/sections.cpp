@@ -487,6 +487,17 @@ class SectionEcho {
     r_.text(text);
     end();
   }
+  // A caption followed by the line that names an option: 5 blanks and the
+  // word, written on the caption's line. An unknown option code leaves the
+  // caption alone on its line.
+  void caption_option(std::string_view cap, std::string_view word) {
+    caption(cap);
+    if (!word.empty()) {
+      r_.blanks(5);
+      r_.text(word);
+    }
+    end();
+  }
   // A line of its own: 5 blanks and the text.
   void words(std::string_view text) {
     r_.blanks(5);
@@ -604,7 +615,7 @@ void echo_elastic(TextOut& r, SectionEcho& e, const CrossSection& cs) {
   if (cs.elastic_type == 5) {
     type_line(r, aisc_type_text(cs.aisc_code));
   } else if (const char* name = elastic_type_name(cs.elastic_type)) {
-    type_line(r, std::string(" ") + name);
+    type_line(r, name);
   } else {
     unknown_type_line(r, cs.elastic_type);
   }
@@ -684,7 +695,7 @@ void echo_nonlinear(TextOut& r, SectionEcho& e, const CrossSection& cs) {
   const std::string& mod = e.modulus();
 
   if (const char* name = nonlinear_type_name(cs)) {
-    type_line(r, std::string(" ") + name);
+    type_line(r, name);
   } else {
     unknown_type_line(r, type);
   }
@@ -798,7 +809,7 @@ void echo_nonlinear(TextOut& r, SectionEcho& e, const CrossSection& cs) {
                        : layout == 1 ? " RECTANGULAR "
                        : layout == 2 ? " MANUAL      "
                                      : "";
-    e.caption_text("REINF. LAYOUT", word);
+    e.caption_option("REINF. LAYOUT", word);
     if (layout < 2) {
       e.value("COVER", cs.N5_real[2], dim);
       e.coords_caption("REINF. COORDS");
@@ -814,8 +825,12 @@ void echo_nonlinear(TextOut& r, SectionEcho& e, const CrossSection& cs) {
   if ((type == 1 || type == 2) && cs.confined > 0) {
     e.words(" CONFINED SECTION");
     if (type == 2) {
-      // A spiral (type 0) or hoops (any other type).
-      e.caption_text("TRANSV. REINF. TYPE", cs.N6_int[0] == 0 ? " SPIRAL      " : " HOOP        ");
+      // A spiral when the transverse type is 0; hoops in a rectangular
+      // layout. The caption never stays open: with neither it ends alone.
+      const bool spiral = cs.N6_int[0] == 0;
+      const bool hoop = cs.N5_int[1] == 1;
+      e.caption_option("TRANSV. REINF. TYPE", spiral ? " SPIRAL      " : hoop ? " HOOP        " : "");
+      if (spiral && hoop) e.words(" HOOP        ");
     }
     e.count("NUMBER TR. REBARS", cs.N6_int[3]);
     if (type == 1) {
@@ -849,7 +864,7 @@ void echo_nonlinear(TextOut& r, SectionEcho& e, const CrossSection& cs) {
                          : strand_layout == 1 ? " SQUARE      "
                          : strand_layout == 2 ? " MANUAL      "
                                               : "";
-      e.caption_text("STRAND LAYOUT", word);
+      e.caption_option("STRAND LAYOUT", word);
       if (strand_layout < 2) {
         e.value("COVER", cs.N7_real[2], dim);
         e.coords_caption("STRAND COORDS");
@@ -997,20 +1012,18 @@ void echo_point_table(TextOut& r, const UnitLabels& u, int number, double thrust
   }
 }
 
-// Does a type-10 section of the property table use user table t?
-bool table_in_use(const ProblemData& data, int t) {
-  for (int n = 1; n <= data.control.NCS; ++n) {
-    const CrossSection& cs = data.cross_sections[n];
-    if (cs.nonlinear == 1 && cs.nonlinear_type == 10 && cs.N9_int[3] == t) return true;
-  }
-  return false;
+// User table t is shown when cross section t is a nonlinear section of
+// type 10 (the front end numbers the table of a type-10 section after it).
+bool table_shown(const ProblemData& data, int t) {
+  const CrossSection& cs = data.cross_sections[t];
+  return cs.nonlinear == 1 && cs.nonlinear_type == 10;
 }
 
 void echo_user_tables(TextOut& r, const ProblemData& data, const UnitLabels& u) {
   r.empty();
   r.line("     * USER DEFINED NONLINEAR EI *");
   for (int t = 1; t <= data.control.NUEI; ++t) {
-    if (!table_in_use(data, t)) continue;
+    if (!table_shown(data, t)) continue;
     const UserEiTable& tab = data.user_ei[t];
     std::vector<MomentCurvaturePoint> pts;
     for (int k = 1; k <= tab.n; ++k) pts.push_back(tab.points[k]);

@@ -71,7 +71,7 @@ const KindCase kKinds[] = {
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : SHEET WALL A                     \n"
      "      TYPE                :  ELASTIC \n"
-     "      CROSS SECTION TYPE  : GENERAL SECTION \n"
+     "      CROSS SECTION TYPE  :GENERAL SECTION \n"
      "      EQUIVALENT DIAMETER :       12.0000 IN \n"
      "      YOUNG MODULUS       :   2.90000E+07  LBS/IN**2 \n"},
     {"elastic_tapered_pipe",
@@ -81,7 +81,7 @@ const KindCase kKinds[] = {
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : PIPE                             \n"
      "      TYPE                :  ELASTIC \n"
-     "      CROSS SECTION TYPE  : CIRCULAR PIPE \n"
+     "      CROSS SECTION TYPE  :CIRCULAR PIPE \n"
      "      TAPERED SECTION                TOP                  BOTTOM \n"
      "      EXTERNAL DIAMETER   :       24.0000 IN             20.0000 IN \n"
      "      INTERNAL DIAMETER   :       22.5000 IN             18.5000 IN \n"
@@ -121,7 +121,7 @@ const KindCase kKinds[] = {
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : SP                               \n"
      "      TYPE                :  ELASTIC \n"
-     "      CROSS SECTION TYPE  : SHEET PILING \n"
+     "      CROSS SECTION TYPE  :SHEET PILING \n"
      "      SECTION NAME        : PZ27                             \n"
      "      WIDTH               :       18.0000 IN \n"
      "      DEPTH               :       12.0000 IN \n"
@@ -144,7 +144,7 @@ const KindCase kKinds[] = {
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : SHAFT                            \n"
      "      TYPE                :  NONLINEAR \n"
-     "      CROSS SECTION TYPE  : ROUND CONCRETE SHAFT \n"
+     "      CROSS SECTION TYPE  :ROUND CONCRETE SHAFT \n"
      "      EXTERNAL DIAMETER   :       36.0000 IN \n"
      "      CONCRETE FC         :       4000.00  LBS/IN**2 \n"
      "      NUMBER REBARS       :             2 \n"
@@ -152,14 +152,14 @@ const KindCase kKinds[] = {
      "      AREA REINFORCEMENT  :      0.790000 IN**2 \n"
      "      ES REINFORCEMENT    :   2.90000E+07  LBS/IN**2 \n"
      "      FY REINFORCEMENT    :       60000.0  LBS/IN**2 \n"
-     "      REINF. LAYOUT       :  CIRCULAR     \n"
+     "      REINF. LAYOUT       :       CIRCULAR     \n"
      "      COVER               :       3.00000 IN \n"
      "      REINF. COORDS       :            IN           IN \n"
      "      - REBAR    1        :       12.5000      0.00000 \n"
      "      - REBAR    2        :      -12.5000      0.00000 \n"
      "      EQ. YOUNG MODULUS   :   3.60500E+06  LBS/IN**2 \n"
      "      CONFINED SECTION \n"
-     "      TRANSV. REINF. TYPE :  SPIRAL       \n"
+     "      TRANSV. REINF. TYPE :       SPIRAL       \n"
      "      NUMBER TR. REBARS   :            10 \n"
      "      DIAMETER TR. REINF. :      0.500000 IN \n"
      "      AREA TRANSV. REINF. :      0.200000 IN**2 \n"
@@ -185,7 +185,7 @@ const KindCase kKinds[] = {
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : RECT                             \n"
      "      TYPE                :  NONLINEAR \n"
-     "      CROSS SECTION TYPE  : RECTANGULAR CONCRETE PILE \n"
+     "      CROSS SECTION TYPE  :RECTANGULAR CONCRETE PILE \n"
      "      EQUIVALENT DIAMETER :       20.0000 IN \n"
      "      EXTERNAL WIDTH      :       18.0000 IN \n"
      "      EXTERNAL DEPTH      :       24.0000 IN \n"
@@ -215,7 +215,7 @@ const KindCase kKinds[] = {
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : CASED                            \n"
      "      TYPE                :  NONLINEAR \n"
-     "      CROSS SECTION TYPE  : ROUND CONC. SHAFT, CASING (AND STEEL SECTION) \n"
+     "      CROSS SECTION TYPE  :ROUND CONC. SHAFT, CASING (AND STEEL SECTION) \n"
      "      CONCRETE DIAMETER   :       48.0000 IN \n"
      "      CONCRETE FC         :       4000.00  LBS/IN**2 \n"
      "      DIAMETER CASING     : NO CASING \n"
@@ -243,7 +243,7 @@ const KindCase kKinds[] = {
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : CASED H                          \n"
      "      TYPE                :  NONLINEAR \n"
-     "      CROSS SECTION TYPE  : ROUND CONC. SHAFT, CASING (AND STEEL SECTION) \n"
+     "      CROSS SECTION TYPE  :ROUND CONC. SHAFT, CASING (AND STEEL SECTION) \n"
      "      CONCRETE DIAMETER   :       48.0000 IN \n"
      "      CONCRETE FC         :       4000.00  LBS/IN**2 \n"
      "      DIAMETER CASING     :       50.0000 IN \n"
@@ -260,7 +260,7 @@ const KindCase kKinds[] = {
      "      NUMBER REBARS       :             2 \n"
      "      ES REINFORCEMENT    :   2.90000E+07  LBS/IN**2 \n"
      "      FY REINFORCEMENT    :       60000.0  LBS/IN**2 \n"
-     "      REINF. LAYOUT       :  MANUAL       \n"
+     "      REINF. LAYOUT       :       MANUAL       \n"
      "       REBAR            DIAM         AREA       COORDY       COORDZ \n"
      "         1           1.00000     0.790000      20.0000      0.00000 \n"
      "         2           1.27000      1.27000     -20.0000      5.00000 \n"
@@ -282,7 +282,7 @@ const KindCase kKinds[] = {
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : PSC                              \n"
      "      TYPE                :  NONLINEAR \n"
-     "      CROSS SECTION TYPE  : ROUND PRESTRESSED PILE \n"
+     "      CROSS SECTION TYPE  :ROUND PRESTRESSED PILE \n"
      "      EXTERNAL DIAMETER   :       24.0000 IN \n"
      "      VOID DIAMETER       :       11.0000 IN \n"
      "      CONCRETE FC         :       6000.00  LBS/IN**2 \n"
@@ -291,7 +291,7 @@ const KindCase kKinds[] = {
      "      AREA STRAND         :      0.153000 IN**2 \n"
      "      FU STRAND           :   2.70000E+05  LBS/IN**2 \n"
      "      INITIAL PRESS. FORCE:       28900.0 LBS \n"
-     "      STRAND LAYOUT       :  CIRCULAR     \n"
+     "      STRAND LAYOUT       :       CIRCULAR     \n"
      "      COVER               :       3.00000 IN \n"
      "      STRAND COORDS       :            IN           IN \n"
      "      - STRAND    1       :       9.00000      0.00000 \n"
@@ -313,7 +313,7 @@ const KindCase kKinds[] = {
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : SPP                              \n"
      "      TYPE                :  NONLINEAR \n"
-     "      CROSS SECTION TYPE  : STEEL PIPE PILE \n"
+     "      CROSS SECTION TYPE  :STEEL PIPE PILE \n"
      "      DIAMETER STEEL      :       24.0000 IN \n"
      "      THICKNESS STEEL     :      0.500000 IN \n"
      "      ES STEEL            :   2.90000E+07  LBS/IN**2 \n"
@@ -334,7 +334,7 @@ const KindCase kKinds[] = {
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : HP                               \n"
      "      TYPE                :  NONLINEAR \n"
-     "      CROSS SECTION TYPE  : STEEL AISC SECTION PILE \n"
+     "      CROSS SECTION TYPE  :STEEL AISC SECTION PILE \n"
      "      AISC SECTION NAME   : HP14X73                          \n"
      "      EQUIVALENT DIAMETER :       14.0000 IN \n"
      "      EXTERNAL WIDTH      :       14.6000 IN \n"
@@ -435,14 +435,14 @@ TEST(Sections, SiProblemReportAndStoredValues) {
       "      CROSS SECTION       :     1 \n"
       "      SECTION NAME        : STEEL SHEET PILE WALL WITH A VER \n"
       "      TYPE                :  ELASTIC \n"
-      "      CROSS SECTION TYPE  : GENERAL SECTION \n"
+      "      CROSS SECTION TYPE  :GENERAL SECTION \n"
       "      EQUIVALENT DIAMETER :       600.000 MM \n"
       "      YOUNG MODULUS       :   2.00000E+08   KN/ M**2 \n"
       "\n"
       "      CROSS SECTION       :     2 \n"
       "      SECTION NAME        : USER EI                          \n"
       "      TYPE                :  NONLINEAR \n"
-      "      CROSS SECTION TYPE  : USER DEFINED EI \n"
+      "      CROSS SECTION TYPE  :USER DEFINED EI \n"
       "      EQUIVALENT DIAMETER :       500.000 MM \n"
       "      NONLINEAR EI INDEX  :     1 \n"
       "\n"
@@ -457,13 +457,9 @@ TEST(Sections, SiProblemReportAndStoredValues) {
       "       SECT           DIAM,MM       I,MM**4\n"
       "         2            500.000   1.00000E+09 \n"
       "\n"
+      // Table 1 is listed only when cross section 1 is of type 10: here it
+      // is elastic, so the heading stands alone.
       "     * USER DEFINED NONLINEAR EI *\n"
-      "        SET          =      1\n"
-      "        AXIAL THRUST =    100.0000    KN\n" +
-      ei_columns +
-      "         1           0.00000           0.00000 \n"
-      "         2       1.00000E-03           150.000       1.50000E+05 \n"
-      "         3       4.00000E-03           250.000           62500.0 \n"
       "\n"
       "     * INTERNALLY GENERATED NONLINEAR EI *\n"
       "        SET          =      1\n"
@@ -676,19 +672,20 @@ INSTANTIATE_TEST_SUITE_P(Limits, SectionLimits, ::testing::ValuesIn(limit_cases(
 
 // Only the user tables that a user-defined EI section uses are echoed, each
 // under its own number; the section is analysed with that table.
-TEST(Sections, UserTableEchoFollowsTheSectionsIndex) {
+// The user tables are listed by number: table t when cross section t is of
+// type 10. The section itself takes the table its index names (here 2).
+TEST(Sections, UserTableEchoListsTableOfTheSameNumber) {
   const std::string input = "0 10 1\n" + user_ei_block(2) + "0\n7.0\n0 1\n1.0 0.5\n" +
                             "9.0\n0 2\n2.0 0.25\n4.0 1.0\n" + "0 0\n";
   const SectionRun r = run(input, 1, 1, 1, 2);
   ASSERT_FALSE(r.ended) << r.report;
   const std::string expected =
       "     * USER DEFINED NONLINEAR EI *\n"
-      "        SET          =      2\n"
-      "        AXIAL THRUST =      9.0000   LBS\n"
+      "        SET          =      1\n"
+      "        AXIAL THRUST =      7.0000   LBS\n"
       "   N            CURVATURE         MOMENT           EI   \n"
       "                RAD/IN            LBS-IN         LBS-IN**2\n"
-      "         1          0.250000           2.00000           8.00000 \n"
-      "         2           1.00000           4.00000           4.00000 \n"
+      "         1          0.500000           1.00000           2.00000 \n"
       "\n"
       "     * INTERNALLY GENERATED NONLINEAR EI *\n";
   const auto at = r.report.find("     * USER DEFINED NONLINEAR EI *");
