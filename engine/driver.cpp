@@ -167,6 +167,16 @@ void soil_resistance(RunContext& ctx) {
 // The nonlinear solution of the problem and its results.
 void solve(RunContext& ctx) {
   ProblemData& d = ctx.data();
+  // A wall whose sections were never given has no stiffness: there is
+  // nothing to solve, and zeros would pass for results.
+  if (d.control.NWS <= 0 && d.wall_section_count == 0) {
+    for (TextOut* out : {&ctx.report, &ctx.log}) {
+      out->empty(2);
+      out->line("     ***** NO WALL SECTIONS GIVEN: THE WALL IS NOT ANALYSED *****");
+    }
+    ctx.state.driver.deflection_limit_flag = 1;
+    return;
+  }
   solver::SolutionSummary summary = solver::iterate(d, ctx.report, ctx.log);
   const bool failed =
       output::write_results(summary, d, ctx.state.results, ctx.report, ctx.log, ctx.labels());

@@ -90,7 +90,12 @@ TEST_F(EngineRun, TwoStagesMatchTheHandWrittenReport) {
   ASSERT_NE(second, std::string::npos);
   EXPECT_EQ(test::first_difference(blocks[1], r.report.substr(second, blocks[1].size())), "");
   EXPECT_EQ(r.report.substr(r.report.size() - blocks[2].size()), blocks[2]);
-  EXPECT_EQ(count(r.report, "     RESULTS\n"), 2);
+  // Neither problem describes a wall: each says so instead of showing results,
+  // and the plot file marks both analyses as failed.
+  EXPECT_EQ(count(r.report, "     ***** NO WALL SECTIONS GIVEN: THE WALL IS NOT ANALYSED *****\n"),
+            2);
+  EXPECT_EQ(count(r.report, "     RESULTS\n"), 0);
+  EXPECT_EQ(r.plot, "           0           0           1\n           0           0           2\n");
 
   // The iteration log gets each problem's stage heading and the end lines.
   const std::string heading1 =
