@@ -264,3 +264,40 @@ TEST_F(EngineRun, StateOfOneEngineLastsAcrossRuns) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// A small elastic wall (10 increments of 12 in, one general section) with the
+// given distributed-load records.
+std::string wall_with_loads(const std::string& loads) {
+  return "Wall with loads\n"
+         "1 0 1 1 0 0 3 0 1 0 0 0\n"
+         "10 12.0 10.0 0.001 60.0 12.0 120.0 10 0 0\n"
+         "0.0 10.0 1\n"
+         "0 0 0 0\n'GENERAL'\n0 0 0 0 0 0 0 0\n0 0 0 100.0 0 0 0 0 29.0E6 0 0 0\n"
+         "0 0 0.0 0 0\n'GENERAL'\n0 0\n" +
+         loads + "0\n0\n";
+}
+
+TEST_F(EngineRun, LoadsBeyondTheTipEndTheAnalysis) {
+  // A load at station 11, the first fictitious station under the tip.
+  RunResult r = run_text(wall_with_loads("1\n1 11 11 100.0 0.0 0.0\n"));
+  EXPECT_EQ(r.outcome.kind, OutcomeKind::completed);
+  const std::string tail = "\n\n     ERROR -- NON-ZERO TABLE 4 DATA BEYOND END\n" +
+                           ends_with_end_of_analysis();
+  ASSERT_GE(r.report.size(), tail.size());
+  EXPECT_EQ(r.report.substr(r.report.size() - tail.size()), tail);
+  EXPECT_EQ(count(r.report, "RESULTS"), 0);
+}
+
+TEST_F(EngineRun, LoadAtTheTipIsAnalysed) {
+  RunResult r = run_text(wall_with_loads("1\n1 10 10 100.0 0.0 0.0\n"));
+  EXPECT_EQ(r.outcome.kind, OutcomeKind::completed);
+  EXPECT_EQ(count(r.report, "NON-ZERO TABLE 4 DATA"), 0);
+  // No springs: the free wall is a mechanism, and the solver still ends.
+  EXPECT_EQ(count(r.report, "     RESULTS\n"), 1);
+}
+
+}  // namespace
+}  // namespace kestra
