@@ -15,8 +15,11 @@
 //     where the repeat began; r* gives r null values;
 //   - a quoted text runs over line ends (which are dropped) up to its closing
 //     quote; a text left open at the end of the file is taken as it stands.
-// Numbers that overflow a real and the words Infinity and NaN are refused:
-// no wall can be analysed with them.
+// Where gfortran 12 strays from these rules the reader keeps to them: gfortran
+// reads the value right behind a slash that begins a line ("1\n/5" gives 1, 5),
+// and stops with End of file at a slash or an r* that ends a file with no final
+// line end. Numbers that overflow a real and the words Infinity and NaN, which
+// gfortran reads, are refused: no wall can be analysed with them.
 #include "input/list_reader.h"
 
 #include <charconv>
@@ -53,9 +56,12 @@ std::string shown(std::string_view text) {
 struct ListReader::Impl {
   static const char* kind_name(Kind kind) {
     switch (kind) {
-      case Kind::kInteger: return "an integer";
-      case Kind::kReal: return "a real number";
-      case Kind::kText: return "a text";
+      case Kind::kInteger:
+        return "an integer";
+      case Kind::kReal:
+        return "a real number";
+      case Kind::kText:
+        return "a text";
     }
     return "a value";
   }
@@ -153,9 +159,9 @@ struct ListReader::Impl {
       r.token_ = r.repeat_token_;
       r.token_line_ = r.repeat_line_;
       if (kind != r.repeat_kind_) {
-        throw wrong_value(r, field, kind,
-                          std::string("a repeat that began in a field for ") +
-                              kind_name(r.repeat_kind_));
+        throw wrong_value(
+            r, field, kind,
+            std::string("a repeat that began in a field for ") + kind_name(r.repeat_kind_));
       }
       text = r.repeat_value_;
       return true;
@@ -232,9 +238,9 @@ struct ListReader::Impl {
       if (magnitude <= 1LL + INT_MAX) magnitude = magnitude * 10 + (text[i] - '0');
     }
     if (magnitude > (negative ? 1LL + INT_MAX : INT_MAX)) {
-      throw wrong_value(r, field, Kind::kInteger,
-                        "beyond the integer range " + std::to_string(INT_MIN) + " to " +
-                            std::to_string(INT_MAX));
+      throw wrong_value(
+          r, field, Kind::kInteger,
+          "beyond the integer range " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
     }
     return static_cast<int>(negative ? -magnitude : magnitude);
   }

@@ -54,7 +54,7 @@ class ListReader {
   // What lies between the last value (or the start of the record) and the next
   // character: it decides whether a comma there is a separator or a null value.
   enum class Gap : unsigned char {
-    kStart,    // start of the record, still on its first line
+    kStart,         // start of the record, still on its first line
     kLineEnd,       // a line end (after blanks or blank lines) since the last value
     kLineEndComma,  // a line end, then a comma, since the last value
     kBlank,         // only blanks since the last value, on its line
@@ -65,19 +65,19 @@ class ListReader {
   std::string file_name_;
   int line_no_ = 0;
   // State of the record being read.
-  std::string line_;          // current line, without its line end
-  std::size_t pos_ = 0;       // next character of line_
-  bool have_line_ = false;    // line_ belongs to the current record
+  std::string line_;        // current line, without its line end
+  std::size_t pos_ = 0;     // next character of line_
+  bool have_line_ = false;  // line_ belongs to the current record
   bool record_open_ = false;
-  bool slash_seen_ = false;   // a slash ended the record: remaining fields keep their values
+  bool slash_seen_ = false;  // a slash ended the record: remaining fields keep their values
   Gap gap_ = Gap::kStart;
-  int repeat_left_ = 0;       // values left in an r*v or r* repeat
-  bool repeat_null_ = false;  // the repeat is r* (null values)
+  int repeat_left_ = 0;                // values left in an r*v or r* repeat
+  bool repeat_null_ = false;           // the repeat is r* (null values)
   Kind repeat_kind_ = Kind::kInteger;  // kind of the field where an r*v began
-  std::string repeat_value_;  // the repeated value (a text already without its quotes)
-  std::string repeat_token_;  // the repeat as written ("3*0"), for messages
+  std::string repeat_value_;           // the repeated value (a text already without its quotes)
+  std::string repeat_token_;           // the repeat as written ("3*0"), for messages
   int repeat_line_ = 0;
-  std::string token_;         // the value being converted as written, for messages
+  std::string token_;  // the value being converted as written, for messages
   int token_line_ = 0;
   std::string record_name_;
 };

@@ -27,7 +27,7 @@ c_unescape() {
   local s=$1 out='' c i
   for ((i = 0; i < ${#s}; i++)); do
     c=${s:i:1}
-    if [[ $c == '\' ]]; then
+    if [[ $c == "\\" ]]; then
       i=$((i + 1))
       c=${s:i:1}
       case $c in
@@ -104,7 +104,7 @@ run_case() {
 read_case() {
   local more
   IFS= read -r line || return 1
-  while [[ $line == *' \' ]]; do
+  while [[ $line == *" \\" ]]; do
     IFS= read -r more || break
     more=${more#"${more%%[! ]*}"}
     line="${line%\\}$more"
@@ -225,7 +225,7 @@ real_exponents | rrrrrrr | "1.E3 1e-3 1.0D-3 1.0d+3 +.5e1 1.5q3 5.e1\n"
 real_exponent_without_letter | rrr | "1.0+3 1.0-3 .5-1\n"
 real_rounding | rrrr | "0.1 0.3 123456789.123456789 1.7976931348623157e308\n"
 real_many_digits_and_zero | rr | "00001.5000000000000000000000000001 -0\n"
-real_underflow | rrrr | "1e-320 5e-324 1e-400 -1e-400\n"
+real_underflow | rrrrr | "1e-320 5e-324 1e-400 -1e-400 1e-99999\n"
 real_blank_ends_value | r | "1.5 e3\n"
 # Texts
 text_words | ttt | "ab'cd e\"f 12ab\n"
