@@ -43,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Example{"cantilever_user_py_english", 0, "NUMBER OF ITERATIONS :"},
                       Example{"cantilever_user_py_si", 0, "NUMBER OF ITERATIONS :"},
                       Example{"anchored_one_tieback_english", 0, "TIE BACK RESULTS"},
-                      Example{"anchored_one_tieback_si", 0, "TIE BACK RESULTS"}),
+                      Example{"anchored_one_tieback_si", 0, "TIE BACK RESULTS"},
+                      Example{"basement_wall_tapered_si", 0, "NODE REACTIONS"},
+                      Example{"two_tiebacks_hinge_english", 0, "AASHTO HINGE MODEL"},
+                      Example{"soldier_pile_nonlinear_english", 0, "NUMBER OF ITERATIONS :  14"},
+                      Example{"ymax_exceeded_si", 0, "MAX ALLOWABLE DEFLECTION EXCEEDED"},
+                      Example{"not_closed_english", 0, "SOLUTION NOT CLOSED WITHIN"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
