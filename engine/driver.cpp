@@ -12,6 +12,7 @@
 #include "input/soil_records.h"
 #include "output/plot_file.h"
 #include "output/results_report.h"
+#include "soil/generation.h"
 #include "solver/iteration.h"
 #include "solver/station_loads.h"
 
@@ -72,9 +73,11 @@ void generate_earth_pressure(RunContext& /*ctx*/) {
 
 void build_earth_pressure_springs(RunContext& /*ctx*/) {}
 
-void generate_py_curves(RunContext& /*ctx*/) {
-  throw InputError("INPUT ERROR -- p-y curves generated from soil layers (KPYG 2) cannot be "
-                   "analysed by this build yet");
+// The p-y curves of the soil below the excavation: generated into the p-y
+// curve file with the user curves, then read back into the curve table.
+void generate_py_curves(RunContext& ctx) {
+  soil::generate_curves(ctx);
+  soil::read_back_curves(ctx);
 }
 
 // Earth pressure of the problem: a specified active pressure (KEP 1) or a

@@ -93,6 +93,74 @@ inline constexpr double kSandBCyclic[10] = {f32(0.53), f32(0.72), f32(0.83), f32
 
 // Equivalent depth.
 inline constexpr double kDeepFlowFactor = f32(0.88);
+
+// Stiff clay with free water.
+inline constexpr double kStiffWetSlopeZero = f32(1.0E-20);   // slope taken as level below it
+inline constexpr double kStiffWetWedge = f32(2.83);          // 2.83 ca x in the wedge resistance
+inline constexpr double kStiffWetSoftening = f32(0.055);     // static softening branch
+inline constexpr double kStiffWetDrop = f32(0.411);          // static fall after 6 As y50
+inline constexpr double kStiffWetResidualRoot = f32(1.225);  // 0.5 sqrt(6) of the residual ratio
+inline constexpr double kStiffWetAS[6] = {f32(0.223), f32(0.46), f32(0.55),
+                                          f32(0.59),  f32(0.6),  f32(0.6)};
+inline constexpr double kStiffWetAC[4] = {f32(0.2), f32(0.29), f32(0.3), f32(0.3)};
+inline constexpr double kStiffWetCyclicPeak = f32(4.1);      // yp = 4.1 As y50
+inline constexpr double kStiffWetCyclicStep = f32(0.05);     // samples of 0.05 yp
+inline constexpr double kStiffWetCyclicCrest = f32(0.45);    // the hump peaks at 0.45 yp
+inline constexpr double kStiffWetCyclicEdge = f32(0.6);      // end of the hump, 0.6 yp
+inline constexpr double kStiffWetCyclicLate1 = f32(1.4);     // samples at 1.4 and 1.8 yp
+inline constexpr double kStiffWetCyclicLate2 = f32(1.8);
+inline constexpr double kStiffWetCyclicTop = f32(0.936);
+inline constexpr double kStiffWetCyclicFall = f32(0.085);
+inline constexpr double kStiffWetCyclicResidual = f32(0.102);
+inline constexpr double kStiffWetCyclicRatio = f32(0.418);   // 0.102 x 4.1 of the residual ratio
+
+// Stiff clay without free water.
+inline constexpr double kStiffDrySlopeZero = f32(1.0E-20);
+inline constexpr double kStiffDrySamples[15] = {
+    0.0,        f32(1.0E-5), f32(5.0E-5), f32(1.0E-4), f32(5.0E-4),
+    f32(0.001), f32(0.005),  f32(0.01),   f32(0.025),  f32(0.05),
+    f32(0.075), f32(0.1),    0.25,        0.5,         1.0};
+inline constexpr double kStiffDryCycleLength = f32(9.6);   // L = 16 + 9.6 log10 N
+inline constexpr double kStiffDryCycleStretch = f32(0.6);  // deflection x (1 + 0.6 log10 N)
+
+// Silt (K0, the coefficient tables and the last sample 1.2 are the sand's).
+inline constexpr double kSiltSlopeActive = f32(1.0E-10);   // |theta| above it: sloping-ground Ka
+inline constexpr double kSiltSlopeWedge = f32(1.0E-14);    // theta above it: sloped wedge (side 1)
+inline constexpr double kSiltSlopeClay = f32(1.0E-20);     // |theta| above it: slope factor of pc
+// Wall friction of a continuous wall, 10 degrees as the single-precision
+// product 10 x 3.1416 / 180.
+inline constexpr double kSiltWallFriction = 0.17453332245349884;
+static_assert(kSiltWallFriction == f32(f32(10.0 * kPi) / 180.0));
+inline constexpr double kSiltOffsetZero = f32(1.0E-5);
+inline constexpr double kSiltCharacteristicFactor = 1.5;   // pm = 1.5 p_phi + pc
+// Initial line then straight line: points 2 to 9 as fractions of y_i.
+inline constexpr double kSiltLineSamples[8] = {0.125, 0.25, 0.375, 0.5, 0.625, 0.875, 1.0, 1.0};
+inline constexpr double kSiltLineBeyond = f32(1.1);        // 1.1 yu (1.2 yu is the sand's)
+// Initial line to the plateau: points 14 to 17 as multiples of y_p.
+inline constexpr double kSiltPlateauSamples[4] = {f32(1.05), f32(1.1), f32(1.15), f32(1.2)};
+
+// Rock.
+inline constexpr double kRockInitialModulus = 2000.0;      // k1 = 2000 su
+inline constexpr double kRockElasticLimit = f32(0.0004);   // y1 = 0.0004 b
+inline constexpr double kRockSecondModulus = 100.0;        // slope 100 su of the second branch
+inline constexpr double kRockResidualFactor = 0.5;         // 0.5 gamma b x
+inline constexpr double kRockZeroStrength = f32(1.0E-10);
+
+// Weak rock.
+inline constexpr double kWeakRockZeroStrength = f32(1.0E-10);
+inline constexpr double kWeakRockDepthOffset = f32(1.0E-8);  // added to depths below the rock top
+inline constexpr double kWeakRockRqdDivisor = 150.0;         // alpha_r = 1 - RQD/150
+inline constexpr double kWeakRockDepthFactor = f32(1.4);     // b + 1.4 xr
+inline constexpr double kWeakRockDeepFactor = f32(5.2);      // 5.2 alpha_r qa b below 3b
+inline constexpr double kWeakRockModulusTop = 100.0;         // kir = 100 + 400 xr/(3b)
+inline constexpr double kWeakRockModulusGrowth = 400.0;
+inline constexpr double kWeakRockModulusDeep = 500.0;
+inline constexpr double kWeakRockQuarter = 0.25;
+inline constexpr double kWeakRockFourThirds = f32(4.0 / 3.0);
+inline constexpr double kWeakRockSamples[17] = {
+    f32(0.0005), f32(0.001), f32(0.003), f32(0.006), f32(0.009), f32(0.02),
+    f32(0.04),   f32(0.06),  f32(0.08),  f32(0.1),   0.25,       0.5,
+    0.75,        1.0,        4.0,        8.0,        12.0};
 }  // namespace soil
 
 // Wall solver.

@@ -1,0 +1,336 @@
+#include "pressure/distribution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "engine/errors.h"
+#include "engine/fortran_format.h"
+#include "engine/single_precision.h"
+#include "pressure/report_text.h"
+
+namespace kestra::pressure {
+
+namespace sp = kestra::sp::pressure;
+
+namespace {
+
+// i x 1e-12 in single precision: the small positive value that stands for a
+// pressure that is not positive, distinct at every point.
+double tiny_pressure(int i) {
+  return static_cast<double>(static_cast<float>(i) * static_cast<float>(sp::kTinyPressure));
+}
+
+// A linear profile over a working layer: top value and slope per length.
+struct Profile {
+  double top = 0.0;
+  double slope = 0.0;
+  double at(double s) const { return top + slope * s; }
+};
+
+// Active pressure at the excavation level for the KEP 5 envelope: Ka SIGVP F
+// of the layer whose top lies at H, or SIGVP interpolated in depth to H
+// between the tops around it.
+double active_at_excavation(const EarthPressure& ep) {
+  for (int L = 1; L <= ep.NLw; ++L) {
+    const WorkingLayer& w = ep.layer[L];
+    if (w.ZTOP == ep.H) return w.Ka * w.SIGVP * w.F;
+    if (w.ZTOP > ep.H) {
+      if (L == 1) return w.Ka * w.SIGVP * w.F;
+      const WorkingLayer& up = ep.layer[L - 1];
+      const double sig = up.SIGVP + (w.SIGVP - up.SIGVP) * (ep.H - up.ZTOP) / (w.ZTOP - up.ZTOP);
+      return w.Ka * sig * w.F;
+    }
+  }
+  return 0.0;
+}
+
+}  // namespace
+
+EnvelopeShape envelope_shape(double H, double H1, double Hn, int nT, bool soft_clay_top) {
+  EnvelopeShape s;
+  if (soft_clay_top) {
+    s.a = sp::kSoftClayRamp * H;
+    s.b = 0.0;
+    s.c = H - s.a;
+    return s;
+  }
+  s.a = 2.0 * H1 / 3.0;
+  if (nT < 2) {
+    s.b = 2.0 * (H - H1) / 3.0;
+    s.c = H / 3.0;
+  } else {
+    s.b = 2.0 * (H - Hn) / 3.0;
+    s.c = H - s.a - s.b;
+  }
+  return s;
+}
+
+double envelope_plateau(double Q, double H, double H1, double Hn, int nT) {
+  if (nT <= 0) return 0.0;
+  if (nT < 2) return sp::kEnvelopeOneTieBack * Q / (2.0 * H);
+  return sp::kEnvelopeSeveral * Q / (H - ((H - Hn) + H1) / 3.0);
+}
+
+double envelope_at(const EnvelopeShape& s, double p, double z) {
+  if (z < s.a) return p * z / s.a;
+  // Without a bottom ramp the plateau runs to the excavation level.
+  if (z <= s.a + s.c || s.b <= 0.0) return p;
+  return p - (z - s.a - s.c) * p / s.b;
+}
+
+std::vector<PressureRow> pressure_distribution(const EarthPressure& ep, const ProblemData& data) {
+  const ControlData& c = data.control;
+  const SoilData& soil = data.soil;
+  const bool si = c.KUNIT == 2;
+  const double per = si ? 20.0 : 1.0;
+  const double step = si ? 1.0 / 20.0 : 1.0;  // of the force integrals
+  const double Lw = static_cast<double>(c.NI) * c.DH;
+  const bool option3 = c.KEP == 3;
+  const bool option5 = c.KEP == 5;
+  const double gw = ep.gamma_w;
+  const double H = ep.H;
+  const double Wb = ep.Wb;
+  const double We = ep.We;
+  const int E = ep.E;
+
+  std::vector<PressureRow> rows;
+  const WorkingLayer& first = ep.layer[1];
+  PressureRow top{};
+  const double active_top = first.Ka * first.F * first.SIGVP;
+  top[2] = active_top;
+  top[5] = first.Kp * first.F * first.SIGVP;
+  top[6] = first.K0 * first.F * first.SIGVP;  // at rest, as the passive value beside it
+  if (first.SIGVP > 0.0) top[4] = top[9] = top[12] = active_top;
+  if (option5) top[9] = top[12] = 0.0;
+  rows.push_back(top);
+
+  double Fa = 0.0, Fs = 0.0;        // force integrals above the excavation level
+  double prev_a = 0.0, prev_s = 0.0;
+  std::size_t last_above = 0;       // row of the last point above the excavation level
+  int i = 1;
+  for (int L = 1; L <= ep.NLw; ++L) {
+    const WorkingLayer& w = ep.layer[L];
+    const double F = w.F;
+    const bool drained_below = w.drained && w.submerged;
+    const double g_eff = drained_below ? w.gamma - gw : w.gamma;
+    const double g_d = (drained_below && ep.water_flag == 1) ? gw : 0.0;
+    const double g_u = (!w.drained && w.submerged) ? gw : 0.0;
+    const double d0 = w.ZTOP - Wb;
+    const double cohesion = 2.0 * w.c * w.rKa;
+    Profile A, S, P, R;
+    if (L < E) {
+      A = {F * (w.Ka * w.SIGVP - cohesion + g_d * d0), F * (w.Ka * g_eff + g_d)};
+      S = {F * (w.Ka * w.SIGVP - cohesion) - F * g_u * d0, F * (w.Ka * g_eff - g_u)};
+      P = {F * (w.Kp * w.SIGVP + 2.0 * w.c * w.rKp + g_d * d0), F * (w.Kp * g_eff + g_d)};
+      R = {F * (w.K0 * (w.SIGVP + 2.0 * w.c) + g_d * d0), F * (w.K0 * g_eff + g_d)};
+    } else {
+      // Below the excavation level the retained soil presses with the stress
+      // of the excavation level; passive and at-rest pressures grow with the
+      // layer's own weight.
+      const double sig_e = ep.layer[E].SIGVP;
+      const double water = Wb <= H ? g_d * (H - Wb) : 0.0;
+      A = {F * (w.Ka * sig_e - cohesion + water), 0.0};
+      S = {F * (w.Ka * sig_e - cohesion), 0.0};
+      P = {F * (w.Kp * sig_e + cohesion + g_d * d0), F * (w.Kp * g_eff + g_d)};
+      R = {F * (w.K0 * (sig_e + 2.0 * w.c) + g_d * d0), F * (w.K0 * g_eff + g_d)};
+    }
+    const Profile Wt{F * (g_d + g_u) * d0, F * (g_d + g_u)};
+    double U = 0.0;
+    if (first.SIGVP >= sp::kUniformPressureFloor) {
+      U = std::max(0.0, F * (w.Ka * first.SIGVP - cohesion));
+    }
+
+    const int n = fmt::nint(w.T * per);
+    for (int k = 1; k <= n; ++k) {
+      const double s = static_cast<double>(k) * w.T / static_cast<double>(n);
+      const double z = w.ZTOP + s;
+      ++i;
+      const double sigma_s = surcharge_pressure_at(soil, Lw, z);
+      double ub = 0.0, ua = 0.0;
+      if (z > We) {
+        ub = (z - We) * gw;
+        ua = (std::min(z, H) - We) * gw;
+      }
+      ua = std::max(ua, 0.0);
+      const double a = A.at(s);
+      double active = option3 ? a : a + sigma_s;
+      double without = a;
+      if (w.submerged) {
+        active -= F * ua;
+        without -= F * ua;
+      }
+      double net_water = Wt.at(s) - F * ub;
+      double soil_part = S.at(s);
+      const double tiny = tiny_pressure(i);
+      if (active < sp::kDepthTolerance) active = tiny;
+      if (without < sp::kDepthTolerance) without = tiny;
+      if (soil_part < sp::kDepthTolerance) {
+        const double negative = soil_part;
+        soil_part = tiny;
+        if (net_water > sp::kDepthTolerance) {
+          net_water += negative;
+          if (net_water < sp::kDepthTolerance) net_water = tiny;
+        }
+      }
+      PressureRow r{};
+      r[1] = z;
+      r[2] = active;
+      r[3] = without - U;
+      r[4] = sigma_s + U;
+      r[5] = P.at(s) + sigma_s;
+      r[6] = R.at(s) + sigma_s;
+      r[7] = soil_part - U;
+      r[8] = net_water;
+      r[9] = U;
+      r[10] = sigma_s;
+      r[11] = 0.0;
+      r[12] = sigma_s + net_water + soil_part;
+      rows.push_back(r);
+      if (L < E) {
+        Fa += step * (prev_a + active) / 2.0;
+        Fs += step * (prev_s + soil_part) / 2.0;
+        prev_a = active;
+        prev_s = soil_part;
+        last_above = rows.size() - 1;
+      }
+    }
+  }
+
+  if ((option3 || option5) && last_above > 0) {
+    // Apparent-pressure envelope of anchored walls above the excavation.
+    const int nT = std::min(c.NTB, kMaxTieBacks);
+    const double to_length = c.KUNIT == 1 ? 12.0 : 1.0;  // tie-back depths are in feet
+    double H1 = 0.0, Hn = 0.0;
+    for (int t = 1; t <= nT; ++t) {
+      const double d = data.tie_backs[t].depth * to_length;
+      H1 = t == 1 ? d : std::min(H1, d);
+      Hn = t == 1 ? d : std::max(Hn, d);
+    }
+    const bool soft_clay = option5 && soil.NL >= 1 && soil.layers[1].IDSOIL == 1;
+    const EnvelopeShape shape = envelope_shape(H, H1, Hn, nT, soft_clay);
+    const double pa = envelope_plateau(Fa, H, H1, Hn, nT);
+    if (option3) {
+      const double ps = envelope_plateau(Fs, H, H1, Hn, nT);
+      for (std::size_t r = 1; r <= last_above; ++r) {
+        PressureRow& row = rows[r];
+        row[2] = envelope_at(shape, pa, row[1]);
+        row[11] = envelope_at(shape, ps, row[1]);
+        row[12] = row[11] + row[10] + row[8];
+      }
+    } else {
+      const double sigma_h = active_at_excavation(ep);
+      const double uniform_top = first.SIGVP * first.Ka * first.F;
+      for (std::size_t r = 1; r <= last_above; ++r) {
+        PressureRow& row = rows[r];
+        row[2] = envelope_at(shape, pa, row[1]);
+        row[11] = envelope_at(shape, sigma_h, row[1]);
+        row[9] = sigma_h != 0.0 ? uniform_top * row[11] / sigma_h : 0.0;
+        row[7] = row[11] - row[9];
+        row[8] = 0.0;
+        row[12] = row[11] + row[10];
+      }
+    }
+  }
+  return rows;
+}
+
+void write_distribution(RunContext& ctx, const EarthPressure& ep) {
+  const std::vector<PressureRow> rows = pressure_distribution(ep, ctx.data());
+  const PointCounts n = point_counts(ep, ctx.control());
+  const std::string& path = ctx.state.strings.pressure;
+  TextOut file;
+  if (path.empty() || !file.open(path)) {
+    throw InputError("INPUT ERROR -- the pressure-distribution file \"" + path +
+                     "\" cannot be written");
+  }
+  fmt::ListRecord count;
+  count << n.announced;
+  file.line(count.str());
+  for (const PressureRow& r : rows) {
+    std::string line;
+    for (int col = 1; col <= 12; ++col) line += " " + fmt::E(r[static_cast<std::size_t>(col)], 12, 5);
+    file.line(line);
+  }
+  file.close();
+}
+
+void read_back_distribution(RunContext& ctx) {
+  const std::string& path = ctx.state.strings.pressure;
+  std::ifstream file(path, std::ios::in | std::ios::binary);
+  if (!file.is_open()) {
+    throw InputError("INPUT ERROR -- the pressure-distribution file \"" + path +
+                     "\" cannot be read");
+  }
+  input::ListReader in(file, path);
+  int N = 0;
+  in.begin_record("the point-count record of the pressure distribution");
+  in.read(N, "the number of depth points");
+  in.end_record();
+
+  DepthPointTables& dp = ctx.state.depth_points;
+  if (N < 1 || !dp.prepared() || N > dp.size()) {
+    const std::string message = "     ERROR -- THE PRESSURE DISTRIBUTION HOLDS" + fmt::I(N, 6) +
+                                " DEPTH POINTS, ITS TABLES" + fmt::I(dp.size(), 6);
+    ctx.report.empty(2);
+    ctx.report.line(message);
+    throw AnalysisEnd(message);
+  }
+  static const char* const kColumn[13] = {
+      "",
+      "the depth",
+      "the total active pressure",
+      "the active pressure without surcharges",
+      "the surcharge pressure",
+      "the passive pressure",
+      "the at-rest pressure",
+      "the soil part of the active pressure",
+      "the net water pressure",
+      "the uniform-surcharge part",
+      "the pressure of the listed surcharges",
+      "the apparent-envelope pressure",
+      "the pressure loading the wall"};
+  for (int i = 1; i <= N; ++i) {
+    in.begin_record("record " + std::to_string(i + 1) + " of the pressure distribution");
+    for (int col = 1; col <= 12; ++col) in.read(dp.at(col, i), kColumn[col]);
+    in.end_record();
+  }
+  dp.points = N;
+
+  // Widths: WA down to the excavation depth HW, WP from the first deeper point.
+  const SoilData& s = ctx.data().soil;
+  const ControlData& c = ctx.control();
+  double width = s.WA;
+  bool below = false;
+  for (int i = 1; i <= N; ++i) {
+    if (!below && dp.at(dp::kDepth, i) > c.HW) {
+      below = true;
+      width = s.WP;
+    }
+    const double load = dp.at(12, i) * width;
+    dp.at(dp::kLoad, i) = load;
+    dp.at(dp::kLoadPerLength, i) = load;
+    for (int col = 3; col <= 12; ++col) dp.at(col, i) *= width;
+    dp.at(2, i) = load;
+  }
+
+  const UnitLabels& u = ctx.labels();
+  TextOut& report = ctx.report;
+  const std::string eight(8, ' ');
+  report.empty(2);
+  report.line(eight + " DEPTH         ACTIVE EARTH PRESSURE");
+  report.line(eight + " " + u.depth3() + std::string(17, ' ') + force_per_length(u));
+  report.line(eight + "--------       ------------------------");
+  int every = 1;
+  if (N > 50 && c.KUNIT == 1) every = 6;
+  if (N > 50 && c.KUNIT == 2) every = 4;
+  for (int i = 1; i <= N; ++i) {
+    if ((i - 1) % every != 0 && i != N) continue;
+    report.line(std::string(5, ' ') + fmt::PE(report_depth(dp.at(dp::kDepth, i), c.KUNIT), 12, 5) +
+                eight + fmt::PE(dp.at(dp::kLoadPerLength, i), 12, 5));
+  }
+  for (int i = 1; i <= N; ++i) dp.at(dp::kLoad, i) *= c.DH;
+}
+
+}  // namespace kestra::pressure

@@ -1,0 +1,284 @@
+// START: working layers, overburden stress and earth-pressure coefficients,
+// then the resultants (FORCES) and the pressure distribution.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/fortran_format.h"
+#include "engine/single_precision.h"
+#include "pressure/distribution.h"
+#include "pressure/report_text.h"
+#include "pressure/working_layers.h"
+
+namespace kestra::pressure {
+
+namespace sp = kestra::sp::pressure;
+
+namespace {
+
+// Depth steps per length unit of the distribution: 1 inch, or 5 cm in SI.
+double steps_per_length(int KUNIT) { return KUNIT == 2 ? 20.0 : 1.0; }
+
+// Copies the properties of user layer u into a working layer.
+void take_user_layer(WorkingLayer& w, const SoilLayer& u, double F) {
+  w.T = u.thickness;
+  w.gamma = u.top[0];
+  w.c = u.top[1];
+  w.PHI = u.top[2];
+  w.K_opt = (u.IDSOIL == 6 || u.IDSOIL == 7) ? 0.0 : u.top[5];
+  w.drained = u.IDSOIL >= 4;
+  w.IDSOIL = u.IDSOIL;
+  w.F = F;
+}
+
+// The excavation level and the backfill water table, ascending, without
+// repeats; a split point at or above the ground surface splits nothing.
+std::vector<double> split_points(double H, double Wb) {
+  std::vector<double> pts{std::min(H, Wb), std::max(H, Wb)};
+  if (std::fabs(pts[1] - pts[0]) < sp::kDepthTolerance) pts.pop_back();
+  std::vector<double> kept;
+  for (double p : pts) {
+    if (p >= sp::kDepthTolerance) kept.push_back(p);
+  }
+  return kept;
+}
+
+// Last working layer whose top lies within the tolerance of depth d; 0 when
+// none does.
+int layer_at(const EarthPressure& ep, double d) {
+  int found = 0;
+  for (int L = 1; L <= ep.NLw; ++L) {
+    if (std::fabs(ep.layer[L].ZTOP - d) <= sp::kDepthTolerance) found = L;
+  }
+  return found;
+}
+
+[[noreturn]] void end_with(TextOut& report, const std::vector<std::string>& lines) {
+  report.empty(2);
+  for (const std::string& l : lines) report.line(l);
+  throw AnalysisEnd(lines.front());
+}
+
+// Input the earth-pressure computation cannot use, found after the echo so
+// that the engineer sees the data the message speaks of.
+void check_soil_input(RunContext& ctx, const EarthPressure& ep) {
+  const ControlData& c = ctx.control();
+  const UnitLabels& u = ctx.labels();
+  if (ep.Wb < 0.0 || ep.We < 0.0) {
+    end_with(ctx.report,
+             {"     ERROR -- DEPTH TO THE WATER TABLE AT " +
+                  std::string(ep.Wb < 0.0 ? "BACKFILL" : "EXCAVATION") + " IS NEGATIVE",
+              "              WATER-TABLE DEPTHS ARE MEASURED DOWN FROM THE TOP OF THE WALL"});
+  }
+  if (surcharges_need_free_height(ctx.data().soil)) reject_zero_free_height(ctx.report);
+  const PointCounts n = point_counts(ep, c);
+  if (n.announced > n.written) {
+    const double bottom = ep.layer[ep.NLw].ZTOP + ep.layer[ep.NLw].T;
+    const double Lw = static_cast<double>(c.NI) * c.DH;
+    end_with(ctx.report,
+             {"     ERROR -- THE SOIL LAYERS DO NOT REACH THE TIP OF THE WALL",
+              "              BOTTOM OF THE DEEPEST SOIL LAYER =" +
+                  fmt::PE(report_depth(bottom, c.KUNIT), 10, 3) + u.depth3(),
+              "              LENGTH OF THE WALL               =" +
+                  fmt::PE(report_depth(Lw, c.KUNIT), 10, 3) + u.depth3()});
+  }
+}
+
+// Depth points the tables must hold: every step of every working layer and
+// ten more, at least 2000.
+int table_size(const EarthPressure& ep, int KUNIT) {
+  const double per = steps_per_length(KUNIT);
+  int sum = 0;
+  for (int L = 1; L <= ep.NLw; ++L) sum += fmt::nint(ep.layer[L].T * per);
+  sum += 10;
+  return sum <= 2000 ? 2000 : sum;
+}
+
+void slope_warning(TextOut& out) {
+  out.empty(2);
+  out.line("**** WARNING ******");
+  out.line("THE BACKFILL SLOPE ANGLE SHOULD BE LESS THAN THE 'INTERNAL FRICTION ANGLE OF SAND.");
+}
+
+}  // namespace
+
+EarthPressure build_working_layers(const ProblemData& data) {
+  const SoilData& s = data.soil;
+  EarthPressure ep;
+  ep.H = s.H;
+  ep.Wb = s.water_backfill;
+  ep.We = s.water_excavation;
+  ep.q = s.uniform_pressure;
+  ep.beta = s.backfill_slope;
+  ep.F = s.modification;
+  ep.water_flag = s.water_flag;
+  ep.gamma_w = data.control.KUNIT == 2 ? kestra::sp::kWaterSI : kestra::sp::kWaterEnglish;
+  ep.current = single_surcharge(s);
+
+  const std::vector<double> splits = split_points(ep.H, ep.Wb);
+  std::size_t next = 0;
+  int L = 1;
+  ep.layer[1].ZTOP = 0.0;
+  const int NL = std::min(s.NL, kMaxSoilLayers);
+  for (int u = 1; u <= NL && !ep.overflow; ++u) {
+    const SoilLayer& user = s.layers[u];
+    if (user.thickness <= 0.0) break;
+    if (L > kMaxWorkingLayers) {
+      ep.overflow = true;
+      break;
+    }
+    take_user_layer(ep.layer[L], user, ep.F);
+    const double ZBOT = ep.layer[L].ZTOP + user.thickness;
+    while (next < splits.size()) {
+      const double p = splits[next];
+      if (std::fabs(p - ZBOT) < sp::kDepthTolerance) {
+        ++next;  // lies on the layer bottom: no new layer
+      } else if (ZBOT - p >= sp::kDepthTolerance) {
+        ep.layer[L].T = p - ep.layer[L].ZTOP;
+        if (L + 1 > kMaxWorkingLayers) {
+          ep.overflow = true;
+          break;
+        }
+        ep.layer[L + 1] = ep.layer[L];
+        ++L;
+        ep.layer[L].ZTOP = p;
+        ++next;
+      } else {
+        break;  // waits for a deeper user layer
+      }
+    }
+    if (ep.overflow) break;
+    ep.layer[L].T = ZBOT - ep.layer[L].ZTOP;
+    ++L;
+    ep.layer[L].ZTOP = ZBOT;
+  }
+  ep.NLw = ep.overflow ? kMaxWorkingLayers : L - 1;
+  ep.E = layer_at(ep, ep.H);
+  ep.W = layer_at(ep, ep.Wb);
+  return ep;
+}
+
+PointCounts point_counts(const EarthPressure& ep, const ControlData& c) {
+  const double per = steps_per_length(c.KUNIT);
+  PointCounts n;
+  n.written = 1;
+  n.announced = 1;
+  for (int L = 1; L <= ep.NLw; ++L) {
+    const int steps = fmt::nint(ep.layer[L].T * per);
+    n.written += steps;
+    if (L < ep.NLw) n.announced += steps;
+  }
+  if (ep.NLw >= 1) {
+    const double Lw = static_cast<double>(c.NI) * c.DH;
+    n.announced += fmt::nint((Lw - ep.layer[ep.NLw].ZTOP) * per);
+  }
+  return n;
+}
+
+void overburden_and_coefficients(RunContext& ctx, EarthPressure& ep) {
+  TextOut& report = ctx.report;
+  const ControlData& c = ctx.control();
+  const UnitLabels& u = ctx.labels();
+  const int n = ep.NLw;
+
+  for (int L = 1; L <= n; ++L) {
+    WorkingLayer& w = ep.layer[L];
+    w.PA1 = w.PA2 = w.PA3 = w.PA4 = w.PW1 = w.PW2 = w.tension_height = 0.0;
+    w.Z1 = w.Z2 = -1000.0;
+    w.Z3 = sp::kCrackDepthInitial;
+    w.submerged = std::fabs(w.ZTOP - ep.Wb) < sp::kDepthTolerance || w.ZTOP > ep.Wb;
+  }
+
+  // Effective vertical overburden stress at every layer top.
+  report.empty(2);
+  banner(report, "*            EFFECTIVE OVERBURDEN STRESS         *");
+  report.empty();
+  report.line(kIndent6 + "          DEPTH                     STRESS       ");
+  report.line(std::string(16, ' ') + u.depth3() + std::string(22, ' ') + force_per_area(u));
+  ep.layer[1].SIGVP = ep.q;
+  for (int L = 1; L < n; ++L) {
+    ep.layer[L + 1].SIGVP = ep.layer[L].SIGVP + ep.layer[L].T * ep.layer[L].gamma;
+  }
+  for (int L = 1; L <= n; ++L) {
+    WorkingLayer& w = ep.layer[L];
+    if (w.submerged) w.SIGVP -= (w.ZTOP - ep.Wb) * ep.gamma_w;
+    report.line(std::string(12, ' ') + fmt::PE(report_depth(w.ZTOP, c.KUNIT), 10, 3) +
+                std::string(17, ' ') + fmt::PE(w.SIGVP, 10, 3));
+  }
+  ep.layer[n + 1].ZTOP = ep.layer[n].ZTOP + ep.layer[n].T;
+  // A clay layer below the water table whose active pressure is estimated
+  // from its own coefficient keeps the total stress.
+  for (int L = 1; L <= n; ++L) {
+    WorkingLayer& w = ep.layer[L];
+    if (w.K_opt > sp::kOptionalCoefficientFloor && !w.drained && w.submerged) {
+      w.SIGVP += (w.ZTOP - ep.Wb) * ep.gamma_w;
+    }
+  }
+
+  // Earth-pressure coefficients.
+  report.empty(2);
+  banner(report, "* ACTIVE AND PASSIVE EARTH PRESSURE COEFFICIENT  *");
+  report.empty();
+  report.line(kIndent6 + "  LAYER         ACTIVE EARTH     PASSIVE EARTH(*)" + "  OPTIONAL EARTH(**)");
+  report.line(kIndent6 + "   NO.          COEFFICIENT       COEFFICIENT    " + "   COEFFICIENT  ");
+  const double deg = kestra::sp::kDegreesPerRadian;
+  const double beta = ep.beta;
+  for (int L = 1; L <= n; ++L) {
+    WorkingLayer& w = ep.layer[L];
+    const double phi = w.PHI;
+    w.rKa = std::tan((45.0 - phi / 2.0) / deg);
+    w.Ka = w.rKa * w.rKa;
+    w.rKp = std::tan((45.0 + phi / 2.0) / deg);
+    w.Kp = w.rKp * w.rKp;
+    if (beta != 0.0 && phi > std::fabs(beta)) {
+      const double cb = std::cos(beta / deg);
+      const double cp = std::cos(phi / deg);
+      const double r = std::sqrt(cb * cb - cp * cp);
+      w.Ka = cb * (cb - r) / (cb + r);
+      w.rKa = std::sqrt(w.Ka);
+    } else if (beta != 0.0 && w.IDSOIL == 4 && ep.H > w.ZTOP) {
+      // Sand steeper than its friction angle: level-surface coefficients.
+      slope_warning(ctx.log);
+      slope_warning(report);
+    }
+    w.K0 = 1.0 - std::sin(phi / deg);
+    report.line(std::string(10, ' ') + fmt::I(L, 2) + std::string(9, ' ') + fmt::PE(w.Ka, 10, 3) +
+                std::string(8, ' ') + fmt::PE(w.Kp, 10, 3) + std::string(8, ' ') +
+                fmt::PE(w.K_opt, 10, 3));
+    if (w.K_opt > sp::kOptionalCoefficientFloor) {
+      w.Ka = w.K_opt;
+      w.rKa = 0.0;
+    }
+    if (c.KEP == 5) w.Ka = w.K_opt;
+  }
+  report.empty();
+  report.line(kIndent6 + "NOTES:");
+  report.line(kIndent6 + "(*)  PASSIVE EARTH COEFFICIENT IS PRINTED ONLY FOR " + "REFERENCE, ");
+  report.line(kIndent6 + "     IT IS NOT USED FOR ANALYSIS");
+  report.line(kIndent6 + "(**) OPTIONAL EARTH COEFFICIENT IS USED TO ESTIMATE" + " ACTIVE PRESSURE ");
+  report.line(kIndent6 + "     IF IT IS DIFFERENT THAN ZERO");
+}
+
+void START(RunContext& ctx) { START(ctx, std::cerr); }
+
+void START(RunContext& ctx, std::ostream& err) {
+  EarthPressure ep = build_working_layers(ctx.data());
+  OUTPT(ctx, ep);
+  check_soil_input(ctx, ep);
+  const int size = table_size(ep, ctx.control().KUNIT);
+  const int status = ctx.state.depth_points.prepare(size);
+  if (status != 0) {
+    ctx.report.empty(2);
+    ctx.report.line("     ERROR -- NO STORAGE FOR THE" + fmt::I(size, 6) +
+                    " DEPTH POINTS OF THE PRESSURE DISTRIBUTION");
+    throw RunStop(status, "the depth-point tables of the pressure distribution cannot be prepared");
+  }
+  overburden_and_coefficients(ctx, ep);
+  FORCES(ctx, ep, err);
+  write_distribution(ctx, ep);
+}
+
+}  // namespace kestra::pressure

@@ -1,0 +1,268 @@
+#include "soil/generation.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "engine/driver.h"
+#include "engine/errors.h"
+#include "engine/fortran_format.h"
+#include "input/list_reader.h"
+#include "soil/profile.h"
+
+namespace kestra::soil {
+
+namespace {
+
+// The model of a soil code; codes the engine does not know are soft clay.
+void run_model(ModelContext& ctx, int layer) {
+  switch (ctx.layer(layer).IDSOIL) {
+    case 2: stiff_clay_free_water_layer(ctx, layer); break;
+    case 3: stiff_clay_dry_layer(ctx, layer); break;
+    case 4: sand_layer(ctx, layer); break;
+    case 5: silt_layer(ctx, layer); break;
+    case 6: rock_layer(ctx, layer); break;
+    case 7: weak_rock_layer(ctx, layer); break;
+    default: soft_clay_layer(ctx, layer); break;
+  }
+}
+
+int user_curve_count(const ControlData& c) { return std::clamp(c.NUPY, 0, kMaxCurves); }
+
+}  // namespace
+
+double update_width_ratio(SoilData& soil) {
+  if (soil.WP > 0.0) {
+    soil.width_ratio = std::max(1.0, soil.WA / soil.WP);
+  } else {
+    soil.width_ratio = std::max(1.0, soil.width_ratio);
+  }
+  return soil.width_ratio;
+}
+
+ModelSetup model_setup(const RunState& state, double width_ratio) {
+  const ProblemData& d = state.data;
+  const ControlData& c = d.control;
+  const SoilData& s = d.soil;
+  ModelSetup m;
+  m.KUNIT = c.KUNIT;
+  m.HW = c.HW;
+  m.DH = c.DH;
+  m.WA = s.WA;
+  m.WP = s.WP;
+  m.b_ref = s.reference_width > 0.0 ? s.reference_width : (c.KUNIT == 1 ? 12.0 : 0.3048);
+  m.r = width_ratio;
+  m.excavation_slope = s.excavation_slope;
+  m.reduction_option = d.reduction_option;
+  const int rows = std::clamp(d.reduction_rows, 0, kMaxReductionRows);
+  for (int i = 1; i <= rows; ++i) m.reduction.push_back(d.reduction[i]);
+  const DepthPointTables& dp = state.depth_points;
+  if (dp.prepared()) {
+    const int n = std::min(dp.points, dp.size());
+    for (int i = 1; i <= n; ++i) {
+      m.active_depth.push_back(dp.at(dp::kDepth, i));
+      m.active_load.push_back(dp.at(dp::kLoad, i));
+    }
+  }
+  return m;
+}
+
+void generate_curves(RunContext& ctx) { generate_curves(ctx, std::cerr); }
+
+void generate_curves(RunContext& ctx, std::ostream& err) {
+  RunState& st = ctx.state;
+  ProblemData& d = st.data;
+  ControlData& c = d.control;
+
+  TextOut file;
+  if (!file.open(st.strings.py_curves) || !file.is_open()) {
+    throw InputError("INPUT ERROR -- the p-y curve file \"" + st.strings.py_curves +
+                     "\" cannot be written");
+  }
+
+  // The wall record's free height is the excavation depth from here on.
+  c.HW = d.soil.H;
+  const double r = update_width_ratio(d.soil);
+
+  err << "READ SOIL DATA....\n";
+  err.flush();
+  Profile profile;
+  profile.build(profile_input(d));
+  profile.set_outputs(&ctx.report, &err);
+
+  const int users = user_curve_count(c);
+  fmt::ListRecord count;
+  count << users + profile.curve_count();
+  file.line(count.str());
+  for (int k = 1; k <= users; ++k) {
+    const GenerationCurve& g = d.generation_curves[k];
+    const int n = std::clamp(g.npts, 0, kMaxCurvePoints);
+    fmt::ListRecord head;
+    head << g.station << n;
+    file.line(head.str());
+    for (int i = 1; i <= n; ++i) {
+      const auto iu = static_cast<std::size_t>(i - 1);
+      fmt::ListRecord point;
+      point << i << g.p[iu] << g.y[iu];
+      file.line(point.str());
+    }
+  }
+
+  write_profile_echo(ctx.report, profile, st.labels, d);
+
+  ModelContext models(profile, model_setup(st, r), st.labels, ctx.report, file, err);
+  int previous_last = 0;
+  for (int k = 1; k <= profile.layer_count(); ++k) {
+    const PyLayer& L = profile.layer(k);
+    if (L.first != 0 && L.last != previous_last) run_model(models, k);
+    previous_last = L.last;
+  }
+  file.close();
+}
+
+JoinedCurve join_sides(const double excavation_p[17], const double excavation_y[17],
+                       const double backfill_p[17], const double backfill_y[17]) {
+  JoinedCurve j;
+  for (int i = 1; i <= 17; ++i) {
+    j.y[i - 1] = -backfill_y[17 - i];
+    j.p[i - 1] = backfill_p[17 - i];
+  }
+  for (int i = 18; i <= 33; ++i) {
+    j.y[i - 1] = excavation_y[i - 17];
+    j.p[i - 1] = -excavation_p[i - 17];
+  }
+  return j;
+}
+
+void read_back_curves(RunContext& ctx) { read_back_curves(ctx, std::cerr); }
+
+void read_back_curves(RunContext& ctx, std::ostream& err) {
+  RunState& st = ctx.state;
+  ProblemData& d = st.data;
+  const ControlData& c = d.control;
+  const std::string& path = st.strings.py_curves;
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  if (!in.is_open()) {
+    throw InputError("INPUT ERROR -- the p-y curve file \"" + path + "\" cannot be read");
+  }
+  input::ListReader reader(in, path);
+
+  int count = 0;
+  reader.begin_record("the curve count of the p-y curve file");
+  reader.read(count, "the number of curves");
+  reader.end_record();
+  if (count > kMaxCurves) {
+    write_storage_message(ctx.report);
+    throw AnalysisEnd("too many p-y curves");
+  }
+  count = std::max(count, 0);
+  const int users = std::min(user_curve_count(c), count);
+  const int generated = count - users;
+  const bool mixed = users > 0;
+  const bool springs = c.KEP == 4;  // the user curves are earth-pressure springs
+
+  fmt::ListRecord header;
+  header << c.KUNIT << (mixed && springs ? generated : count);
+  ctx.plot.line(header.str());
+  fmt::ListRecord n_err;
+  n_err << count;
+  err << n_err.str() << '\n';
+  err.flush();
+
+  // User curves: station and point count from the file, the multiplied
+  // points from the input.
+  for (int k = 1; k <= users; ++k) {
+    int station = 0, n = 0;
+    const std::string block = "the header of user curve " + std::to_string(k);
+    reader.begin_record(block + " in the p-y curve file");
+    reader.read(station, "the station");
+    reader.read(n, "the number of points");
+    reader.end_record();
+    if (n < 1 || n > kMaxCurvePoints) {
+      throw InputError("INPUT ERROR -- user curve " + std::to_string(k) + " of the p-y curve file \"" +
+                       path + "\" has " + std::to_string(n) + " points (1 to 34 allowed)");
+    }
+    for (int i = 1; i <= n; ++i) {
+      int number = 0;
+      double p = 0.0, y = 0.0;
+      reader.begin_record("point " + std::to_string(i) + " of user curve " + std::to_string(k));
+      reader.read(number, "the point number");
+      reader.read(p, "p");
+      reader.read(y, "y");
+      reader.end_record();
+    }
+    const GenerationCurve& g = d.generation_curves[k];
+    Curve& cv = d.curves[k];
+    cv.npts = n;
+    cv.chained = 1;
+    cv.first_entry = cv.last_entry = station + 4;
+    if (!springs) {
+      fmt::ListRecord head;
+      head << station * c.DH << n;
+      ctx.plot.line(head.str());
+    }
+    for (int i = 0; i < n; ++i) {
+      const auto iu = static_cast<std::size_t>(i);
+      cv.y[iu] = g.y[iu];
+      cv.p[iu] = g.p[iu];
+      if (!springs) {
+        fmt::ListRecord point;
+        point << cv.y[iu] << cv.p[iu];
+        ctx.plot.line(point.str());
+      }
+      cv.p[iu] *= c.DH;
+    }
+  }
+
+  // Generated curves: the two sides of a curve depth joined into one curve.
+  for (int k = users + 1; k <= count; ++k) {
+    double depth = 0.0;
+    int n = 0;
+    const std::string name = "generated curve " + std::to_string(k - users);
+    reader.begin_record("the header of " + name + " in the p-y curve file");
+    reader.read(depth, "the depth");
+    reader.read(n, "the number of points");
+    reader.end_record();
+    if (n != 34) {
+      throw InputError("INPUT ERROR -- " + name + " of the p-y curve file \"" + path + "\" has " +
+                       std::to_string(n) + " points instead of 34");
+    }
+    double p[2][17] = {}, y[2][17] = {};
+    for (int side = 0; side < 2; ++side) {
+      for (int i = 0; i < 17; ++i) {
+        int number = 0;
+        reader.begin_record("point " + std::to_string(i + 1) + " of " + name);
+        reader.read(number, "the point number");
+        reader.read(p[side][i], "p");
+        reader.read(y[side][i], "y");
+        reader.end_record();
+      }
+    }
+    const JoinedCurve j = join_sides(p[0], y[0], p[1], y[1]);
+    const int station = fmt::nint(depth / c.DH);
+    Curve& cv = d.curves[k];
+    cv.npts = 33;
+    cv.chained = 1;
+    cv.first_entry = cv.last_entry = station + 4;
+    if (mixed) {
+      fmt::ListRecord head;
+      head << depth << 33;
+      ctx.plot.line(head.str());
+    } else {
+      ctx.plot.line(" " + fmt::F(depth, 10, 2) + " " + fmt::I(33, 5));
+    }
+    for (int i = 0; i < 33; ++i) {
+      const auto iu = static_cast<std::size_t>(i);
+      cv.y[iu] = j.y[i];
+      cv.p[iu] = j.p[i];
+      fmt::ListRecord point;
+      point << cv.y[iu] << cv.p[iu];
+      ctx.plot.line(point.str());
+      cv.p[iu] *= c.DH;
+    }
+  }
+  d.curve_count = count;
+}
+
+}  // namespace kestra::soil

@@ -1,0 +1,248 @@
+// What every soil model shares: multipliers, active load, equivalent depth
+// and the writing of one side of a curve depth.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/fortran_format.h"
+#include "engine/single_precision.h"
+#include "soil/equivalent_depth.h"
+#include "soil/model_api.h"
+
+namespace kestra::soil {
+
+namespace sps = sp::soil;
+
+std::string unit_per_length(const UnitLabels& u) {
+  return u.force_short + UnitLabels::slash + u.length_short;
+}
+std::string unit_per_area(const UnitLabels& u) {
+  return unit_per_length(u) + UnitLabels::power + UnitLabels::two;
+}
+std::string unit_per_volume(const UnitLabels& u) {
+  return unit_per_length(u) + UnitLabels::power + "3";
+}
+
+std::string header_row(int indent, const std::vector<Column>& columns) {
+  std::string line(static_cast<std::size_t>(std::max(indent, 0)), ' ');
+  std::size_t end = line.size();
+  for (const Column& c : columns) {
+    end += static_cast<std::size_t>(std::max(c.width, 0));
+    if (c.caption.empty()) continue;
+    std::size_t start = end >= c.caption.size() ? end - c.caption.size() : 0;
+    const std::size_t taken = line.find_last_not_of(' ');
+    if (taken != std::string::npos && start <= taken + 1) start = taken + 2;
+    if (line.size() < start) line.append(start - line.size(), ' ');
+    line.resize(start);
+    line += c.caption;
+  }
+  return line;
+}
+
+double group_factor(double WA, double WP, double HW, double x2) {
+  if (!(WP > 0.0)) return 1.0;
+  const double r0 = WA / WP;
+  if (r0 >= sps::kGroupRatioLimit || r0 < sp::kContinuousWallRatio || x2 < HW) return 1.0;
+  return sps::kGroupCoefficient * std::pow(r0, sps::kGroupExponent);
+}
+
+double reduction_factor(const std::vector<ReductionRow>& rows, double x, int which) {
+  const int n = static_cast<int>(rows.size());
+  if (n < 2) return 1.0;
+  auto depth = [&](int i) { return rows[static_cast<std::size_t>(i - 1)].depth; };
+  auto value = [&](int i) {
+    const ReductionRow& r = rows[static_cast<std::size_t>(i - 1)];
+    return which == 1 ? r.p_factor : r.y_factor;
+  };
+  if (x < depth(1) || x > depth(n)) return 1.0;
+  if (x == depth(n)) {
+    for (int i = 1; i <= n; ++i) {
+      if (depth(i) >= x) return value(i);
+    }
+  }
+  for (int i = 1; i < n; ++i) {
+    if (x == depth(i)) return depth(i + 1) == depth(i) ? value(i + 1) : value(i);
+    if (x > depth(i) && x < depth(i + 1)) {
+      return value(i) + (value(i + 1) - value(i)) * (x - depth(i)) / (depth(i + 1) - depth(i));
+    }
+  }
+  return 1.0;
+}
+
+ModelContext::ModelContext(const Profile& profile, const ModelSetup& setup,
+                           const UnitLabels& labels, TextOut& report, TextOut& curve_file,
+                           std::ostream& err)
+    : profile_(profile),
+      setup_(setup),
+      labels_(labels),
+      report_(report),
+      file_(curve_file),
+      err_(err),
+      integrals_(static_cast<std::size_t>(profile.layer_count()) + 1, 0.0),
+      xeq_(static_cast<std::size_t>(profile.layer_count()) + 1, 0.0) {}
+
+std::vector<CurvePlace> ModelContext::curves(int layer) const {
+  std::vector<CurvePlace> out;
+  const PyLayer& L = profile_.layer(layer);
+  if (L.first == 0) return out;
+  for (int i = L.first; i <= L.last; ++i) {
+    CurvePlace c;
+    c.index = i;
+    c.z = profile_.curve_depth(i);
+    c.x1 = c.z;
+    c.x2 = c.z + setup_.HW;
+    c.first_of_layer = i == L.first;
+    c.last_of_layer = i == L.last;
+    out.push_back(c);
+  }
+  return out;
+}
+
+double& ModelContext::integral(int k) { return integrals_.at(static_cast<std::size_t>(k)); }
+
+double ModelContext::integral_above(int k) const {
+  double T = 0.0;
+  for (int j = 1; j < k; ++j) T += integrals_.at(static_cast<std::size_t>(j));
+  return T;
+}
+
+double ModelContext::xeq(int k) const { return xeq_.at(static_cast<std::size_t>(k)); }
+
+double ModelContext::equivalent_depth(int k, const EquivalentDepthInput& in) {
+  const double T = integral_above(k);
+  const double b = setup_.WP;
+  const double b_table = continuous() ? setup_.b_ref : b;
+  double x = 0.0;
+  switch (layer(k).IDSOIL) {
+    case 2:
+    case 6:
+    case 7:
+      x = 0.0;  // these models use the plain depth
+      break;
+    case 3:
+      x = clay_equivalent_depth(T, in.c, in.gamma, b, false);
+      break;
+    case 4:
+      x = sand_equivalent_depth(T, in.phi, in.gamma, b, b_table, cyclic(), in.x_loc);
+      break;
+    case 5:
+      x = silt_equivalent_depth(T, in.phi, in.c, in.gamma, b, b_table, cyclic(), in.x_loc);
+      break;
+    default:
+      x = clay_equivalent_depth(T, in.c, in.gamma, b, cyclic());
+      break;
+  }
+  xeq_.at(static_cast<std::size_t>(k)) = x;
+  return x;
+}
+
+bool ModelContext::continuous() const { return setup_.r < sp::kContinuousWallRatio; }
+
+double ModelContext::group_factor(double x2) const {
+  return soil::group_factor(setup_.WA, setup_.WP, setup_.HW, x2);
+}
+
+double ModelContext::pm(double x2) const {
+  const double g = group_factor(x2);
+  if (setup_.reduction.empty()) return g;
+  return (setup_.reduction_option == 1 ? g : 1.0) * reduction_factor(setup_.reduction, x2, 1);
+}
+
+double ModelContext::ym(double x2) const {
+  if (setup_.reduction.empty()) return 1.0;
+  return reduction_factor(setup_.reduction, x2, 2);
+}
+
+double ModelContext::active_load(double x2) const {
+  const std::vector<double>& z = setup_.active_depth;
+  const std::vector<double>& a = setup_.active_load;
+  const std::size_t n = std::min(z.size(), a.size());
+  if (n == 0 || !(setup_.DH > 0.0) || !(setup_.r > 0.0)) return 0.0;
+  double v = a[n - 1];
+  if (x2 <= z[0]) {
+    v = a[0];
+  } else {
+    for (std::size_t i = 1; i < n; ++i) {
+      if (x2 == z[i]) {
+        v = a[i];
+        break;
+      }
+      if (x2 < z[i]) {
+        v = a[i - 1] + (a[i] - a[i - 1]) * (x2 - z[i - 1]) / (z[i] - z[i - 1]);
+        break;
+      }
+    }
+  }
+  return v / setup_.DH / setup_.r;
+}
+
+double ModelContext::report_depth(double x) const { return setup_.KUNIT == 1 ? x / 12.0 : x; }
+
+void ModelContext::side_title(Side side) {
+  report_.empty(2);
+  report_.line(std::string(9, ' ') +
+               (side == Side::kExcavation ? "AT THE EXCAVATION SIDE" : "AT THE BACKFILL SIDE"));
+}
+
+void ModelContext::yp_captions(bool commas) {
+  const std::string sep = commas ? "," : "";
+  report_.empty();
+  report_.line(header_row(21, {{"Y" + sep + labels_.length, 20},
+                               {"P" + sep + " " + unit_per_length(labels_), 20}}));
+}
+
+namespace {
+
+std::string row_field(double v, RowForm form) {
+  switch (form) {
+    case RowForm::kFixed5: return fmt::F(v, 20, 5);
+    case RowForm::kScaled3: return fmt::PE(v, 20, 3);
+    case RowForm::kFractional3: return fmt::E(v, 20, 3);
+    case RowForm::kFixed3: break;
+  }
+  return fmt::F(v, 20, 3);
+}
+
+std::string file_record(int i, double p, double y, FileForm form) {
+  switch (form) {
+    case FileForm::kFractional:
+      return fmt::I(i, 5) + "  " + fmt::E(p, 10, 3) + "  " + fmt::E(y, 10, 3);
+    case FileForm::kRock:
+      return fmt::I(i, 5) + " " + fmt::PE(p, 10, 3) + fmt::PE(y, 10, 3);
+    case FileForm::kStandard: break;
+  }
+  return fmt::I(i, 5) + " " + fmt::PE(p, 10, 3) + " " + fmt::PE(y, 10, 3);
+}
+
+}  // namespace
+
+SideCurve ModelContext::emit_side(Side side, double x2, const SideCurve& curve, double offset,
+                                  const EmitStyle& style,
+                                  const std::function<void(int)>& after_row) {
+  const double pmv = pm(x2);
+  const double ymv = ym(x2);
+  const double shift = side == Side::kExcavation ? -offset : offset;
+  if (side == Side::kExcavation) {
+    fmt::ListRecord header;
+    header << x2 << 34;
+    file_.line(header.str());
+  }
+  SideCurve out;
+  for (int i = 0; i < kSamplePoints; ++i) {
+    const auto iu = static_cast<std::size_t>(i);
+    // Each point from its own sample deflection, never from the scaled one
+    // before it.
+    out.y[iu] = ymv * curve.y[iu];
+    out.p[iu] = (style.apply_pm ? pmv * curve.p[iu] : curve.p[iu]) + shift;
+    report_.line(std::string(21, ' ') + row_field(out.y[iu], style.rows) +
+                 row_field(out.p[iu], style.rows));
+    file_.line(file_record(i + 1, out.p[iu], out.y[iu], style.file));
+    if (after_row) after_row(i + 1);
+  }
+  if (style.multiplier_line) {
+    report_.line(std::string(21, ' ') + " P-Multiplier = " + fmt::PE(pmv, 10, 3) +
+                 " Y-Multiplier = " + fmt::PE(ymv, 10, 3));
+  }
+  return out;
+}
+
+}  // namespace kestra::soil

@@ -1,0 +1,318 @@
+// Sand p-y curves computed by hand: the wedge and flow resistance, the
+// empirical coefficients, the four branches of the curve and where they meet,
+// the rescaling when the initial line reaches pu first, the continuous wall
+// against Coulomb's passive pressure, the excavation slope, and the
+// equivalent depth of a sand layer below another soil.
+#include "soil/sand.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/single_precision.h"
+#include "soil/equivalent_depth.h"
+#include "soil/soft_clay.h"
+#include "support/test_support.h"
+
+namespace kestra::soil {
+namespace {
+
+double f32(double v) { return sp::f32(v); }
+
+// phi = 35 degrees, average unit weight 10 kN/m^3, k = 20000 kN/m^3,
+// b = 0.6 m at 1.2 m depth: x/b = 2, static A = 1.48, B = 1.05.
+SandInput base() {
+  SandInput in;
+  in.phi = 35.0 * sp::kPi / 180.0;
+  in.gamma = 10.0;
+  in.k = 20000.0;
+  in.b = 0.6;
+  in.b_ref = 0.3048;
+  in.x = 1.2;
+  in.x_loc = 1.2;
+  return in;
+}
+
+TEST(Sand, CoefficientTables) {
+  struct Row {
+    double xb;
+    bool cyclic;
+    double A, B;
+  };
+  const Row rows[] = {
+      {0.0, false, 2.83, 2.14},
+      {2.0, false, 1.48, 1.05},
+      {1.25, false, (2.11 + 1.76) / 2, (1.54 + 1.27) / 2},
+      {4.5, false, (0.9 + 0.88) / 2, (0.53 + 0.5) / 2},
+      {6.0, false, 0.88, 0.5},
+      {7.0, false, 0.88, 0.5},   // beyond the table: the last segment is flat
+      {40.0, true, 0.88, 0.55},
+      {0.25, true, (0.75 + 0.93) / 2, (0.53 + 0.72) / 2},
+      {1.5, true, 1.11, 0.86},
+  };
+  for (const Row& r : rows) {
+    const SandCoefficients c = sand_coefficients(r.xb, r.cyclic);
+    EXPECT_NEAR(c.A, r.A, 1e-6) << r.xb << (r.cyclic ? " cyclic" : " static");
+    EXPECT_NEAR(c.B, r.B, 1e-6) << r.xb << (r.cyclic ? " cyclic" : " static");
+  }
+}
+
+TEST(Sand, StaticCurveAtTwoWidthsDepth) {
+  const SandCurve r = sand_curve(base());
+  // Wedge (hand calculation from the wedge formula with K0 = 0.4 and
+  // pi = 3.1416) governs the flow resistance.
+  EXPECT_NEAR(r.pct, 67.3930797173101, 1e-9);
+  EXPECT_NEAR(r.pcd, 387.333330282796, 1e-8);
+  EXPECT_DOUBLE_EQ(r.ps, r.pct);
+  EXPECT_NEAR(r.A, f32(1.48), 1e-12);
+  EXPECT_NEAR(r.pu, f32(1.48) * r.pct, 1e-9);
+  EXPECT_NEAR(r.pm, f32(1.05) * r.pct, 1e-9);
+  EXPECT_FALSE(r.rescaled);
+  EXPECT_NEAR(r.ym, 0.6 / 60, 1e-15);
+  EXPECT_NEAR(r.yu, 3 * 0.6 / 80, 1e-15);
+  EXPECT_NEAR(r.yk, 0.0016261158838604, 1e-13);
+
+  const double y[17] = {0.0,
+                        0.000813057941930198,
+                        0.0016261158838604,
+                        0.00246350429547436,
+                        0.00330089270708832,
+                        0.00413828111870228,
+                        0.00497566953031624,
+                        0.0058130579419302,
+                        0.00665044635354416,
+                        0.00748783476515812,
+                        0.00832522317677208,
+                        0.00916261158838604,
+                        0.01,
+                        0.0141666666666667,
+                        0.0183333333333333,
+                        0.0225,
+                        f32(1.2) * 0.0225};
+  const double p[17] = {0.0,          19.5133906067547, 39.0267812126495, 44.7162959606542,
+                        49.2151747182914, 52.9989770457973, 56.2972717614455, 59.2405447443352,
+                        61.9108999219633, 64.3637425815379, 66.63842942127,   68.7640379975583,
+                        70.7627304896231, 80.4224067487621, 90.082083007901,  99.7417592670399,
+                        99.7417592670399};
+  for (int i = 0; i < 17; ++i) {
+    const auto iu = static_cast<std::size_t>(i);
+    EXPECT_NEAR(r.curve.y[iu], y[i], 1e-12) << "point " << i + 1;
+    EXPECT_NEAR(r.curve.p[iu], p[i], 1e-8) << "point " << i + 1;
+  }
+  // The branches meet: the initial line k x y and the parabola at yk, the
+  // parabola and the straight line at ym, the line and the plateau at yu.
+  EXPECT_NEAR(r.curve.p[2], 20000.0 * 1.2 * r.yk, 1e-9);
+  EXPECT_NEAR(r.curve.p[12], r.pm, 1e-9);
+  EXPECT_NEAR(r.curve.p[15], r.pu, 1e-9);
+}
+
+TEST(Sand, SoftInitialLineRescalesTheCharacteristicDeflections) {
+  SandInput in = base();
+  in.k = 500.0;  // k x = 600: the initial line meets the parabola beyond yu
+  const SandCurve r = sand_curve(in);
+  ASSERT_TRUE(r.rescaled);
+  const double kx = 600.0;
+  EXPECT_NEAR(r.yu, r.pu / kx, 1e-15);                         // the line reaches pu at yu
+  EXPECT_NEAR(r.ym, (0.01 / 0.0225) * (r.pu / kx), 1e-15);
+  EXPECT_NEAR(r.yk, r.ym / 10.0, 1e-15);
+  // Every point lies on the initial line up to pu; the last one (1.2 yu) is
+  // on the plateau.
+  for (int i = 0; i < 16; ++i) {
+    const auto iu = static_cast<std::size_t>(i);
+    EXPECT_NEAR(r.curve.p[iu], kx * r.curve.y[iu], 1e-9) << "point " << i + 1;
+  }
+  EXPECT_NEAR(r.curve.y[16], f32(1.2) * r.yu, 1e-15);
+  EXPECT_NEAR(r.curve.p[16], r.pu, 1e-9);
+  EXPECT_NEAR(r.pu, 99.7417592670399, 1e-8);
+}
+
+TEST(Sand, ContinuousWallTakesCoulombPassivePressure) {
+  SandInput in = base();
+  in.continuous = true;
+  in.x = 2.5;  // the equivalent depth does not enter the passive resistance
+  const double phi = in.phi;
+  const double d = phi / 2;
+  // Coulomb: vertical wall, level ground, wall friction phi/2.
+  const double Kp = std::pow(std::cos(phi), 2) /
+                    (std::cos(d) * std::pow(1 - std::sqrt(std::sin(phi + d) * std::sin(phi) / std::cos(d)), 2));
+  EXPECT_NEAR(Kp, 7.35674417497185, 1e-11);
+  SandCurve r = sand_curve(in);
+  EXPECT_NEAR(r.ps, 10.0 * 1.2 * 0.6 * Kp, 1e-9);
+  // Coefficients and deflections on the reference width: x/b_ref = 3.937.
+  const double t = 1.2 / 0.3048;
+  EXPECT_NEAR(r.A, f32(1.06) + (f32(0.9) - f32(1.06)) * (t - 3.0), 1e-9);
+  EXPECT_NEAR(r.yu, 3 * 0.3048 / 80, 1e-15);
+  // Backfill side: the overburden of the backfill in place of gamma x.
+  in.excavation_side = false;
+  in.sigma2 = 40.0;
+  in.slope_deg = 15.0;  // ignored on the backfill side
+  r = sand_curve(in);
+  EXPECT_NEAR(r.ps, 40.0 * 0.6 * Kp, 1e-9);
+}
+
+TEST(Sand, ExcavationSlopeActsOnTheExcavationSideOnly) {
+  SandInput in = base();
+  in.slope_deg = 10.0;
+  EXPECT_NEAR(sand_curve(in).pct, 45.0962390733147, 1e-9);  // hand calculation, D = 0.2530
+  in.slope_deg = -10.0;  // the formulas use |theta|
+  EXPECT_NEAR(sand_curve(in).pct, 45.0962390733147, 1e-9);
+  in.excavation_side = false;
+  EXPECT_NEAR(sand_curve(in).pct, 67.3930797173101, 1e-9);
+  // A vanishing slope joins the level-ground wedge.
+  in.excavation_side = true;
+  in.slope_deg = 1e-9;
+  EXPECT_NEAR(sand_curve(in).pct, 67.3930797173101, 1e-6);
+}
+
+TEST(Sand, ZeroFrictionAngleGivesAFiniteCurveWithoutResistance) {
+  SandInput in = base();
+  in.phi = 0.0;
+  const SandCurve r = sand_curve(in);
+  EXPECT_TRUE(r.no_resistance);
+  for (int i = 0; i < 17; ++i) {
+    const auto iu = static_cast<std::size_t>(i);
+    EXPECT_TRUE(std::isfinite(r.curve.y[iu]));
+    EXPECT_EQ(r.curve.p[iu], 0.0);
+    if (i > 0) {
+      EXPECT_GT(r.curve.y[iu], r.curve.y[iu - 1]);
+    }
+  }
+}
+
+TEST(Sand, ActiveLoadOffset) {
+  EXPECT_EQ(sand_offset(-3.0), 0.0);
+  EXPECT_EQ(sand_offset(5e-6), 0.0);
+  EXPECT_DOUBLE_EQ(sand_offset(2.5), 2.5);
+}
+
+// The sand's own wedge resistance A(x/b) (gamma b x D1 + gamma x^2 D2),
+// integrated numerically from 0 to X.
+double integrated_wedge(double X, double phi, double gamma, double b, bool cyclic) {
+  const SandTerms t = sand_terms(phi);
+  const int n = 100000;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double x = (i + 0.5) * X / n;
+    sum += sand_coefficients(x / b, cyclic).A * (gamma * b * x * t.D1 + gamma * x * x * t.D2);
+  }
+  return sum * X / n;
+}
+
+TEST(Sand, EquivalentDepthBelowAnotherLayer) {
+  const double phi = 35.0 * sp::kPi / 180.0;
+  EXPECT_EQ(sand_equivalent_depth(0.0, phi, 10.0, 0.6, 0.6, false, 2.0), 0.0);
+  const SandTerms t = sand_terms(phi);
+  // The wedge terms reproduce the wedge of the curve at level ground (to the
+  // 1e-5 by which tan(pi/4 - phi/2) differs from 1/tan(pi/4 + phi/2) with
+  // pi taken as 3.1416).
+  EXPECT_NEAR(10.0 * 0.6 * 1.2 * t.D1 + 10.0 * 1.2 * 1.2 * t.D2, 67.3930797173101, 1e-3);
+  const double xt = (t.D3 - t.D1) * 0.6 / t.D2;
+  // Within the wedge zone the stepped integral lands within a step of the
+  // exact depth.
+  for (double X : {0.2 * xt, 0.5 * xt, 0.9 * xt}) {
+    const double T = integrated_wedge(X, phi, 10.0, 0.6, false);
+    EXPECT_NEAR(sand_equivalent_depth(T, phi, 10.0, 0.6, 0.6, false, 2.0), X, xt / 100.0) << X;
+  }
+  // Below the first step: linear interpolation between 0 and dx.
+  const double dx = xt / 100.0;
+  const double F1 = sand_coefficients(dx / 0.6, false).A *
+                    (t.D1 * dx / 0.6 + t.D2 * (dx / 0.6) * (dx / 0.6)) * 10.0 * 0.36 * dx;
+  EXPECT_NEAR(sand_equivalent_depth(F1 / 4.0, phi, 10.0, 0.6, 0.6, false, 2.0), dx / 4.0, 1e-12);
+  // Beyond the wedge zone each further 0.88 D3 gamma b x_loc of resistance
+  // adds one unit of depth.
+  const double T_end = integrated_wedge(xt, phi, 10.0, 0.6, false);
+  const double R = f32(0.88) * t.D3 * 10.0 * 0.6 * 2.0;
+  const double X1 = sand_equivalent_depth(T_end + R, phi, 10.0, 0.6, 0.6, false, 2.0);
+  const double X4 = sand_equivalent_depth(T_end + 4.0 * R, phi, 10.0, 0.6, 0.6, false, 2.0);
+  EXPECT_GT(X1, xt);
+  EXPECT_NEAR(X4 - X1, 3.0, 1e-9);
+}
+
+// Sand below soft clay (SI): excavation 2 m below the top of a wall of
+// 16 x 0.5 m; clay c = 20 kPa to 2 m below the excavation, then sand
+// (35 degrees, k = 20000) cut at 7 m; unit weight 18; WA/WP = 2.
+TEST(SandLayers, SandBelowClayUsesTheClayResistanceAndKeepsItsOwn) {
+  test::ScratchDir dir;
+  ProfileInput in;
+  in.KUNIT = 2;
+  in.H = 2.0;
+  in.NI = 16;
+  in.DH = 0.5;
+  in.water_backfill = 50.0;
+  in.loading = 1;
+  SoilLayer clay, sand;
+  clay.IDSOIL = 1;
+  clay.bottom = clay.thickness = 4.0;
+  sand.IDSOIL = 4;
+  sand.bottom = 12.0;
+  sand.thickness = 8.0;
+  const double cv[6] = {18.0, 20.0, 0.0, 0.01, 0.0, 0.0}, sv[6] = {18.0, 0.0, 35.0, 0.0, 20000.0, 0.0};
+  for (int i = 0; i < 6; ++i) {
+    clay.top[i] = clay.bot[i] = cv[i];
+    sand.top[i] = sand.bot[i] = sv[i];
+  }
+  in.layers = {clay, sand};
+  Profile profile;
+  profile.build(in);
+  ModelSetup setup;
+  setup.KUNIT = 2;
+  setup.HW = 2.0;
+  setup.DH = 0.5;
+  setup.WA = 1.0;
+  setup.WP = 0.5;
+  setup.b_ref = 0.3048;
+  setup.r = 2.0;
+  const UnitLabels labels = unit_labels(-1);
+  TextOut report, file;
+  report.open((dir / "r.out").string());
+  file.open((dir / "f.out").string());
+  std::ostringstream err;
+  ModelContext ctx(profile, setup, labels, report, file, err);
+
+  soft_clay_layer(ctx, 1);
+  sand_layer(ctx, 2);
+  const double phi = 35.0 * sp::kPi / 180.0;
+  const double X = ctx.xeq(2);
+  EXPECT_NEAR(X, sand_equivalent_depth(ctx.integral(1), phi, 18.0, 0.5, 0.5, false, 2.0 + f32(0.01)),
+              1e-12);
+  EXPECT_GT(X, 0.0);
+
+  // The sand's own integral: trapezoids of side-1 pu between its curve
+  // depths, and pu of the last curve down to the layer bottom.
+  double F = 0.0, previous_pu = 0.0, previous_z = 0.0;
+  const std::vector<CurvePlace> places = ctx.curves(2);
+  ASSERT_EQ(places.size(), 5u);
+  for (const CurvePlace& pl : places) {
+    SandInput s;
+    s.phi = phi;
+    s.gamma = 18.0;
+    s.k = 20000.0;
+    s.b = 0.5;
+    s.b_ref = 0.3048;
+    s.x = (pl.x1 - 2.0) + X;
+    s.x_loc = pl.x1;
+    const double pu = sand_curve(s).pu;
+    if (!pl.first_of_layer) F += (previous_pu + pu) / 2.0 * (pl.z - previous_z);
+    if (pl.last_of_layer) F += (7.0 - pl.z) * pu;
+    previous_pu = pu;
+    previous_z = pl.z;
+  }
+  EXPECT_NEAR(ctx.integral(2), F, 1e-9 * F);
+
+  report.close();
+  const std::string text = test::read_file(dir / "r.out");
+  // The sand block of the first sand curve: x/b = 2.01/0.5 gives A = 0.8996, B = 0.5294.
+  const std::string block =
+      "         AT THE EXCAVATION SIDE\n"
+      "\n"
+      " DEPTH BELOW GS   DIAM    PHI GAMMA AVG   A    B      PCT      PCD\n"
+      "              M      M    DEG  KN/ M**3             KN/ M    KN/ M\n"
+      "           2.01   0.50  35.00 1.80E+01 0.90 0.53";
+  EXPECT_NE(text.find(block), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestra::soil
