@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Example{"two_tiebacks_hinge_english", 0, "AASHTO HINGE MODEL"},
                       Example{"soldier_pile_nonlinear_english", 0, "NUMBER OF ITERATIONS :  14"},
                       Example{"ymax_exceeded_si", 0, "MAX ALLOWABLE DEFLECTION EXCEEDED"},
-                      Example{"not_closed_english", 0, "SOLUTION NOT CLOSED WITHIN"}),
+                      Example{"not_closed_english", 0, "SOLUTION NOT CLOSED WITHIN"},
+                      Example{"sand_over_soft_clay_english", 0, "THE SOIL IS A SOFT CLAY"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
