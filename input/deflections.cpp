@@ -21,7 +21,8 @@ void write_specified_heading(TextOut& report, const UnitLabels& u) {
   report.line(rule);
   report.empty();
   report.line("          STA      CASE       DEFLECTION        SLOPE");
-  report.line(std::string(33, ' ') + u.depth2() + std::string(14, ' ') + "RAD");
+  // The deflections are in the length unit of the grid (inches or metres).
+  report.line(std::string(33, ' ') + u.length_short + std::string(14, ' ') + "RAD");
 }
 
 void read_specified_points(ListReader& in, TextOut& report, ProblemData& data) {

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "      INCREMENT LENGTH                                   =     12.000 IN\n"},
         EarlyEnd{"TooManySpecifiedPoints",
                  "t\n1 21 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n",
-                 "                                 FT              RAD\n\n\n"
+                 "                                 IN              RAD\n\n\n"
                  "     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n"},
         EarlyEnd{"NegativeSpecifiedCount",
                  "t\n1 -1 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n",
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n                    \n"},
         EarlyEnd{"FirstStationAboveMinusOne",
                  "t\n1 1 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n1 -2 0 0\n",
-                 "                                 FT              RAD\n\n\n"
+                 "                                 IN              RAD\n\n\n"
                  "     ERROR STOP -- STATIONS NOT IN ORDER\n"},
         EarlyEnd{"DecreasingStations",
                  "t\n2 2 0 0 0 0 3 0 1 0 0 0\n10 0.5 5 0.01 2 1 5 5 0 0\n"
