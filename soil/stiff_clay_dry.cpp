@@ -114,14 +114,20 @@ void stiff_clay_dry_layer(ModelContext& ctx, int layer) {
 
       ctx.side_title(side);
       report.empty();
-      report.line(header_row(5, {{"DEPTH BELOW GS", 10}, {"DIAM", 10}, {"C", 10}, {"CAVG", 10},
-                                 {"GAMMA AVG", 10}, {"E50", 12}}));
-      report.line(header_row(5, {{u.depth3(), 10}, {u.length, 10}, {unit_per_area(u), 10},
-                                 {unit_per_area(u), 10}, {unit_per_volume(u), 10}}));
-      report.line(std::string(5, ' ') +
-                  fmt::F(ctx.report_depth(one ? place.x1 : place.x2), 10, 2) + fmt::F(b, 10, 3) +
-                  fmt::PE(c, 10, 2) + fmt::PE(ca, 10, 2) + fmt::PE(gamma, 10, 2) +
-                  fmt::PE(e50, 12, 4));
+      report.line(header_row(5, {{"DEPTH BELOW GS", 10},
+                                 {"DIAM", 10},
+                                 {"C", 10},
+                                 {"CAVG", 10},
+                                 {"GAMMA AVG", 10},
+                                 {"E50", 12}}));
+      report.line(header_row(5, {{u.depth3(), 10},
+                                 {u.length, 10},
+                                 {unit_per_area(u), 10},
+                                 {unit_per_area(u), 10},
+                                 {unit_per_volume(u), 10}}));
+      report.line(std::string(5, ' ') + fmt::F(ctx.report_depth(one ? place.x1 : place.x2), 10, 2) +
+                  fmt::F(b, 10, 3) + fmt::PE(c, 10, 2) + fmt::PE(ca, 10, 2) +
+                  fmt::PE(gamma, 10, 2) + fmt::PE(e50, 12, 4));
       ctx.yp_captions(false);
       EmitStyle style;
       style.rows = RowForm::kFixed5;  // five decimals: the rows start at 1e-5 of 16 y50

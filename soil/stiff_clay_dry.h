@@ -12,14 +12,14 @@ struct StiffClayDryInput {
   double ca = 0.0;     // CAVG: the average strength of the layer down to that depth
   double gamma = 0.0;  // GAMMA AVG
   double e50 = 0.0;
-  double b = 0.0;      // WP
+  double b = 0.0;  // WP
   double b_ref = 0.0;
   bool continuous = false;
   bool cyclic = false;
   double cycles = 1.0;  // N under cyclic loading
   bool excavation_side = true;
-  double x = 0.0;      // depth in the wedge resistance (equivalent depth below the first layer)
-  double x_loc = 0.0;  // plain excavation-side depth x1 (continuous wall, side 1)
+  double x = 0.0;          // depth in the wedge resistance (equivalent depth below the first layer)
+  double x_loc = 0.0;      // plain excavation-side depth x1 (continuous wall, side 1)
   double slope_deg = 0.0;  // excavation ground slope, degrees (side 1 only)
   double sigma2 = 0.0;     // backfill overburden at x2 (continuous wall, side 2)
 };

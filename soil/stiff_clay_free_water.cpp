@@ -88,8 +88,8 @@ StiffClayWetCurve stiff_clay_free_water_curve(const StiffClayWetInput& in) {
       } else if (yi <= a) {
         pi = 0.5 * pu * std::sqrt(yi / y50);
       } else if (yi <= 6.0 * a) {
-        pi = pu * (0.5 * std::sqrt(yi / y50) -
-                   sps::kStiffWetSoftening * std::pow(yi / a - 1.0, 1.25));
+        pi = pu *
+             (0.5 * std::sqrt(yi / y50) - sps::kStiffWetSoftening * std::pow(yi / a - 1.0, 1.25));
       } else if (yi <= 18.0 * a) {
         pi = top - (0.0625 / y50) * pu * (yi - 6.0 * a);
       } else {
@@ -189,13 +189,20 @@ void stiff_clay_free_water_layer(ModelContext& ctx, int layer) {
 
       ctx.side_title(side);
       report.empty();
-      report.line(header_row(5, {{"DEPTH BELOW GS", 10}, {"DIAM", 10}, {"C", 10}, {"CAVG", 10},
-                                 {"GAMMA AVG", 10}, {"E50", 12}}));
-      report.line(header_row(5, {{u.depth3(), 10}, {u.length, 10}, {unit_per_area(u), 10},
-                                 {unit_per_area(u), 10}, {unit_per_volume(u), 10}}));
-      report.line(std::string(5, ' ') + fmt::F(ctx.report_depth(in.x), 10, 2) +
-                  fmt::F(b, 10, 3) + fmt::PE(c, 10, 2) + fmt::PE(ca, 10, 2) +
-                  fmt::PE(gamma, 10, 2) + fmt::PE(e50, 12, 4));
+      report.line(header_row(5, {{"DEPTH BELOW GS", 10},
+                                 {"DIAM", 10},
+                                 {"C", 10},
+                                 {"CAVG", 10},
+                                 {"GAMMA AVG", 10},
+                                 {"E50", 12}}));
+      report.line(header_row(5, {{u.depth3(), 10},
+                                 {u.length, 10},
+                                 {unit_per_area(u), 10},
+                                 {unit_per_area(u), 10},
+                                 {unit_per_volume(u), 10}}));
+      report.line(std::string(5, ' ') + fmt::F(ctx.report_depth(in.x), 10, 2) + fmt::F(b, 10, 3) +
+                  fmt::PE(c, 10, 2) + fmt::PE(ca, 10, 2) + fmt::PE(gamma, 10, 2) +
+                  fmt::PE(e50, 12, 4));
       ctx.yp_captions(true);
       ctx.emit_side(side, place.x2, r.curve, offset, EmitStyle{});
     }

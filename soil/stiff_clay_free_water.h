@@ -21,8 +21,8 @@ struct StiffClayWetInput {
   double ca = 0.0;     // CAVG: the average strength of the layer down to that depth
   double gamma = 0.0;  // GAMMA AVG
   double e50 = 0.0;
-  double ks = 0.0;     // KPY: the initial modulus caps every point at ks x y
-  double b = 0.0;      // WP
+  double ks = 0.0;  // KPY: the initial modulus caps every point at ks x y
+  double b = 0.0;   // WP
   double b_ref = 0.0;
   bool continuous = false;
   bool cyclic = false;

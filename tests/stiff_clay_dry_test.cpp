@@ -37,7 +37,7 @@ constexpr double kPu = 222.48;
 constexpr double kY50 = 0.0075;
 
 // The fractions of 16 y50 of the first fifteen samples.
-const double kFractions[15] = {0,     1e-5,  5e-5, 1e-4, 5e-4, 0.001, 0.005, 0.01,
+const double kFractions[15] = {0,     1e-5, 5e-5,  1e-4, 5e-4, 0.001, 0.005, 0.01,
                                0.025, 0.05, 0.075, 0.1,  0.25, 0.5,   1.0};
 
 TEST(StiffClayDry, StaticCurveReachesPuAtSixteenY50) {
@@ -53,8 +53,8 @@ TEST(StiffClayDry, StaticCurveReachesPuAtSixteenY50) {
     // 0.5 pu (y/y50)^(1/4) = 0.5 pu (16 f)^(1/4)
     EXPECT_NEAR(r.curve.p[iu], 0.5 * kPu * std::pow(16 * f, 0.25), 1e-9) << "point " << i + 1;
   }
-  EXPECT_NEAR(r.curve.p[7], 70.35435, 1e-5);   // 16 x 0.01 = 0.16: 0.16^(1/4) = 0.632456
-  EXPECT_DOUBLE_EQ(r.curve.p[14], r.pu);       // 0.5 x 16^(1/4) = 1 exactly
+  EXPECT_NEAR(r.curve.p[7], 70.35435, 1e-5);  // 16 x 0.01 = 0.16: 0.16^(1/4) = 0.632456
+  EXPECT_DOUBLE_EQ(r.curve.p[14], r.pu);      // 0.5 x 16^(1/4) = 1 exactly
   // The last two samples, 18 y50 and 20 y50, lie on the plateau.
   EXPECT_NEAR(r.curve.y[15], 18 * kY50, 1e-15);
   EXPECT_NEAR(r.curve.y[16], 20 * kY50, 1e-15);
@@ -258,11 +258,12 @@ TEST_F(StiffClayDryLayers, ReportBlockOfTheFirstCurve) {
   ASSERT_GE(text.size(), expected.size());
   EXPECT_EQ(test::first_difference(expected, text.substr(0, expected.size())), "");
   // Point 15 reaches pu, and the plateau follows at 18 and 20 y50.
-  EXPECT_NE(text.find("                                  4.80000           720.90817\n"
-                      "                                  5.40000           720.90817\n"
-                      "                                  6.00000           720.90817\n"
-                      "                      P-Multiplier =  1.000E+00 Y-Multiplier =  1.000E+00\n"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find("                                  4.80000           720.90817\n"
+                "                                  5.40000           720.90817\n"
+                "                                  6.00000           720.90817\n"
+                "                      P-Multiplier =  1.000E+00 Y-Multiplier =  1.000E+00\n"),
+      std::string::npos);
   // The backfill side at 120.1 in (10.01 ft): pu = pct = 1522.708 lb/in.
   EXPECT_NE(text.find("         AT THE BACKFILL SIDE\n\n"
                       " DEPTH BELOW GS      DIAM         C      CAVG GAMMA AVG         E50\n"

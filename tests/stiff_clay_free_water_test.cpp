@@ -43,14 +43,10 @@ TEST(StiffClayFreeWater, CoefficientTables) {
     double xb, As, Ac;
   };
   const Row rows[] = {
-      {0.0, 0.223, 0.2},
-      {0.5, (0.223 + 0.46) / 2, (0.2 + 0.29) / 2},
-      {1.0, 0.46, 0.29},
-      {1.5, (0.46 + 0.55) / 2, (0.29 + 0.3) / 2},
-      {2.0, 0.55, 0.3},
-      {3.5, (0.59 + 0.6) / 2, 0.3},  // Ac stays 0.3 from x/b = 2
-      {4.0, 0.6, 0.3},
-      {5.0, 0.6, 0.3},
+      {0.0, 0.223, 0.2}, {0.5, (0.223 + 0.46) / 2, (0.2 + 0.29) / 2},
+      {1.0, 0.46, 0.29}, {1.5, (0.46 + 0.55) / 2, (0.29 + 0.3) / 2},
+      {2.0, 0.55, 0.3},  {3.5, (0.59 + 0.6) / 2, 0.3},  // Ac stays 0.3 from x/b = 2
+      {4.0, 0.6, 0.3},   {5.0, 0.6, 0.3},
       {12.0, 0.6, 0.3},  // constant beyond the last breakpoint
   };
   for (const Row& r : rows) {
@@ -113,9 +109,9 @@ TEST(StiffClayFreeWater, CyclicHumpFallsToTheResidual) {
   EXPECT_NEAR(r.curve.y[15], 1.8 * yp, 1e-9);
   EXPECT_NEAR(r.curve.y[16], 20 * yp, 1e-8);
 
-  const double p[17] = {0.0,          32.14730626,  58.79511552, 80.29913151, 97.04165624,
-                        109.43867102, 117.95079088, 123.1019818, 125.51733629, 126.03600254,
-                        125.51733532, 123.10197907, 117.95078586, 85.75909892, 53.54850078,
+  const double p[17] = {0.0,          32.14730626,  58.79511552,  80.29913151,  97.04165624,
+                        109.43867102, 117.95079088, 123.1019818,  125.51733629, 126.03600254,
+                        125.51733532, 123.10197907, 117.95078586, 85.75909892,  53.54850078,
                         21.33790264,  21.33789971};
   for (int i = 0; i < 17; ++i) {
     EXPECT_NEAR(r.curve.p[static_cast<std::size_t>(i)], p[i], 1e-6) << "point " << i + 1;
@@ -157,8 +153,8 @@ TEST(StiffClayFreeWater, ContinuousWallTakesPassiveResistance) {
   in.continuous = true;
   StiffClayWetCurve r = stiff_clay_free_water_curve(in);
   EXPECT_DOUBLE_EQ(r.pu, (2 * 100.0 + 9.0 * 1.2) * 0.6);  // no cap of 11 c b
-  EXPECT_DOUBLE_EQ(r.y50, 0.005 * 0.3048);                 // the reference width
-  EXPECT_DOUBLE_EQ(r.As, f32(0.55));                       // x over the element width
+  EXPECT_DOUBLE_EQ(r.y50, 0.005 * 0.3048);                // the reference width
+  EXPECT_DOUBLE_EQ(r.As, f32(0.55));                      // x over the element width
   in.slope_deg = -15.0;
   EXPECT_NEAR(stiff_clay_free_water_curve(in).pu,
               (2 * 100.0 + 9.0 * 1.2) * 0.6 / (1 + std::tan(15.0 / f32(57.2958))), 1e-9);
@@ -306,8 +302,9 @@ TEST_F(StiffClayFreeWaterLayers, ReportBlockOfTheFirstCurve) {
       "                                    0.001               5.634\n";
   ASSERT_GE(text.size(), expected.size());
   EXPECT_EQ(test::first_difference(expected, text.substr(0, expected.size())), "");
-  EXPECT_NE(text.find("                      P-Multiplier =  1.000E+00 Y-Multiplier =  1.000E+00\n"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find("                      P-Multiplier =  1.000E+00 Y-Multiplier =  1.000E+00\n"),
+      std::string::npos);
   // The backfill side of the same depth: x2 = 2.01 m below the top of the wall.
   EXPECT_NE(text.find("         AT THE BACKFILL SIDE\n\n"
                       " DEPTH BELOW GS      DIAM         C      CAVG GAMMA AVG         E50\n"
