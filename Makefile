@@ -5,7 +5,7 @@
 #   make bench  build and run the benchmarks
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-DEMO ?= examples/anchored_one_tieback_english.dat
+DEMO ?= examples/traced_anchored_english.dat
 
 .PHONY: all build demo test asan bench clean
 

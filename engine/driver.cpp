@@ -12,8 +12,12 @@
 #include "input/soil_records.h"
 #include "output/plot_file.h"
 #include "output/results_report.h"
+#include "pressure/distribution.h"
+#include "pressure/surcharge.h"
+#include "pressure/working_layers.h"
 #include "soil/generation.h"
 #include "solver/iteration.h"
+#include "solver/springs.h"
 #include "solver/station_loads.h"
 
 namespace kestra {
@@ -64,14 +68,19 @@ void check_grid(RunContext& ctx) {
   throw AnalysisEnd(message);
 }
 
-void add_surcharge_pressure(RunContext& /*ctx*/) {}
+// The lateral pressure of the surcharges added to a specified active earth
+// pressure.
+void add_surcharge_pressure(RunContext& ctx) { pressure::add_surcharge_to_specified(ctx); }
 
-void generate_earth_pressure(RunContext& /*ctx*/) {
-  throw InputError("INPUT ERROR -- earth pressure generated from soil layers (KEP 2 to 5) "
-                   "cannot be analysed by this build yet");
+// The earth pressure generated from the soil layers: coefficients, layer
+// forces and the distribution, read back into the depth-point tables.
+void generate_earth_pressure(RunContext& ctx) {
+  pressure::START(ctx);
+  pressure::read_back_distribution(ctx);
 }
 
-void build_earth_pressure_springs(RunContext& /*ctx*/) {}
+// KEP 4: spring curves for the stations down to the excavation level.
+void build_earth_pressure_springs(RunContext& ctx) { solver::build_earth_pressure_springs(ctx); }
 
 // The p-y curves of the soil below the excavation: generated into the p-y
 // curve file with the user curves, then read back into the curve table.

@@ -49,7 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Example{"soldier_pile_nonlinear_english", 0, "NUMBER OF ITERATIONS :  14"},
                       Example{"ymax_exceeded_si", 0, "MAX ALLOWABLE DEFLECTION EXCEEDED"},
                       Example{"not_closed_english", 0, "SOLUTION NOT CLOSED WITHIN"},
-                      Example{"sand_over_soft_clay_english", 0, "THE SOIL IS A SOFT CLAY"}),
+                      Example{"sand_over_soft_clay_english", 0, "THE SOIL IS A SOFT CLAY"},
+                      Example{"traced_anchored_english", 0, "TIE BACK RESULTS"},
+                      Example{"traced_anchored_si", 0, "TIE BACK RESULTS"},
+                      Example{"cantilever_sand_water_strip_si", 0, "STRIP LOAD"},
+                      Example{"envelope_one_tieback_english", 0, "TIE BACK RESULTS"},
+                      Example{"earth_pressure_springs_english", 0, "TIE BACK RESULTS"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

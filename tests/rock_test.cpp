@@ -25,9 +25,14 @@ TEST(Rock, TwoRisingBranchesThenTheResidual) {
   const RockCurve r = rock_curve({2000.0, 10.0, 0.5, 2.0, 0.8});
   EXPECT_EQ(r.su, 1000.0);
   EXPECT_EQ(r.k1, 2.0e6);
-  EXPECT_NEAR(r.y1, 0.0002, 1e-11);
+  // 0.0004 enters as the single-precision 0.00039999999: y1 is a hair below
+  // 0.0002 and y2 a hair above 0.0012.
+  const double y1 = 0.5 * sp::f32(0.0004);
+  const double y2 = (500.0 - 2.0e6 * y1) / 1.0e5 + y1;
+  EXPECT_EQ(r.y1, y1);
   EXPECT_NEAR(r.p1, 400.0, 1e-4);
-  EXPECT_NEAR(r.y2, 0.0012, 1e-11);
+  EXPECT_NEAR(r.y2, y2, 1e-18);
+  EXPECT_NEAR(r.y2, 0.0012, 1e-9);
   EXPECT_EQ(r.residual, 5.0);
   // Both branches give p1 at y1; the second reaches b su at y2.
   EXPECT_NEAR(r.k1 * r.y1, r.p1, 1e-12);
@@ -41,7 +46,7 @@ TEST(Rock, TwoRisingBranchesThenTheResidual) {
                         5.0};
   for (int i = 0; i < 17; ++i) {
     const auto iu = static_cast<std::size_t>(i);
-    EXPECT_NEAR(r.curve.y[iu], 0.00008 * i, 1e-11) << "point " << i + 1;
+    EXPECT_NEAR(r.curve.y[iu], y2 * i / 15.0, 1e-18) << "point " << i + 1;
     EXPECT_NEAR(r.curve.p[iu], p[i], 2e-3) << "point " << i + 1;
   }
   // Points 16 and 17 (y2 and 16 y2/15) lie on the residual branch: no
@@ -56,8 +61,9 @@ TEST(Rock, TwoRisingBranchesThenTheResidual) {
 TEST(Rock, TheSixteenthSampleIsY2ItselfForAnyRock) {
   // Computing 15 y2 / 15 can come out one unit below y2 and put the 16th
   // point on the rising branch; the sample must be y2 exactly.
-  for (double S : {137.0, 2000.0, 3.3e4, 7.77e5}) {
-    for (double b : {0.3048, 0.45, 0.61, 11.0, 24.0, 36.3}) {
+  // (b = 0.51 m and 1.02 m are such widths.)
+  for (double S : {100.0, 2000.0, 5000.0, 3.3e4}) {
+    for (double b : {0.3048, 0.51, 0.61, 1.02, 24.0, 41.3}) {
       const RockCurve r = rock_curve({S, 0.08, b, 30.0, 0.7});
       EXPECT_EQ(r.curve.y[15], r.y2) << S << " " << b;
       EXPECT_EQ(r.curve.p[15], r.residual) << S << " " << b;
