@@ -37,8 +37,7 @@ TEST(Cli, RunWritesTheThreeFilesBesideTheInput) {
   EXPECT_TRUE(std::filesystem::exists(dir / "jobs/wall.plt"));
   // The scratch folder is gone.
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-    EXPECT_EQ(e.path().filename().string().rfind("kestra-", 0), std::string::npos)
-        << e.path();
+    EXPECT_EQ(e.path().filename().string().rfind("kestra-", 0), std::string::npos) << e.path();
   }
   // A second run gives the same report byte for byte.
   EXPECT_EQ(run_cli("run jobs/wall.dat", dir.path()), 0);
@@ -64,12 +63,31 @@ TEST(Cli, FailuresGiveNonZeroStatusAndOneLine) {
   EXPECT_EQ(run_cli("run bad.dat", dir.path()), 1);
   std::string err = read_file(dir / "stderr.txt");
   EXPECT_NE(err.find("KEP of the first control record"), std::string::npos) << err;
-  EXPECT_NE(read_file(dir / "bad.out").find("KEP of the first control record"),
-            std::string::npos);
+  EXPECT_NE(read_file(dir / "bad.out").find("KEP of the first control record"), std::string::npos);
 
   EXPECT_EQ(run_cli("frobnicate", dir.path()), 3);
   EXPECT_EQ(run_cli("--help", dir.path()), 0);
   EXPECT_NE(read_file(dir / "stdout.txt").find("kestra run INPUT"), std::string::npos);
+}
+
+// An excavation below the deepest soil layer stops the run after the soil
+// echo: exit status 2, the stop code in the message, the files closed.
+TEST(Cli, RunStopShowsItsCode) {
+  ScratchDir dir;
+  const std::string traced =
+      read_file(kestra::test::source_path("examples/traced_anchored_english.dat"));
+  std::string input = traced;
+  // Both layers end above the excavation level (240 in).
+  const std::string deep = "4 480.0\n";
+  input.replace(input.find(deep), deep.size(), "4 200.0\n");
+  write_file(dir / "stop.dat", input);
+  EXPECT_EQ(run_cli("run stop.dat", dir.path()), 2);
+  const std::string err = read_file(dir / "stderr.txt");
+  EXPECT_NE(err.find("stop code 1"), std::string::npos) << err;
+  const std::string report = read_file(dir / "stop.out");
+  EXPECT_NE(report.find("SOIL INFORMATION"), std::string::npos);
+  EXPECT_EQ(report.find("END OF ANALYSIS"), std::string::npos);
+  EXPECT_EQ(read_file(dir / "stop.log").find("END OF ANALYSIS"), std::string::npos);
 }
 
 TEST(Cli, NoArgumentRunsTheNamesFile) {
