@@ -243,6 +243,11 @@ TEST(Silt, ContinuousWallTakesPassivePressureWithTenDegreesOfWallFriction) {
   EXPECT_NEAR(r.Kp, 2.7748062858242424, 1e-12);
   const double factor = 1.0 / (1.0 + std::tan(10.0 / f32(57.2958)));
   EXPECT_NEAR(r.pc, 2.0 * 10.0 * std::sqrt(r.Kp) * 0.6 * factor, 1e-12);
+  // A falling slope of the same angle: the same coefficient and reduction.
+  in.slope_deg = -10.0;
+  const SiltCurve falling = silt_curve(in);
+  EXPECT_NEAR(falling.Kp, 2.7748062858242424, 1e-12);
+  EXPECT_DOUBLE_EQ(falling.pc, r.pc);
 }
 
 TEST(Silt, ExcavationSlope) {
