@@ -2,6 +2,8 @@
 // guard codes and the depth-point tables.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -111,6 +113,22 @@ TEST(Entry, WrongGuardCodesTouchNoFile) {
   std::filesystem::current_path(old);
   EXPECT_NE(test::read_file(dir / "out.out").find("END OF ANALYSIS"), std::string::npos);
   EXPECT_NE(test::read_file(dir / "out.log").find("END OF ANALYSIS"), std::string::npos);
+}
+
+// The front end finds the entry point by name in the shared library.
+TEST(Entry, SharedLibraryExportsTheEntryPoint) {
+  void* lib = dlopen(KESTRA_SHARED_LIB_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  using Entry = std::int32_t (*)(std::int32_t, std::int32_t);
+  auto entry = reinterpret_cast<Entry>(dlsym(lib, "IKESTRA"));
+  ASSERT_NE(entry, nullptr);
+  test::ScratchDir dir;
+  auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(entry(0, 0), 1);
+  std::filesystem::current_path(old);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  dlclose(lib);
 }
 
 TEST(DepthPoints, PrepareAndReleaseKeepTheirStatus) {
