@@ -116,6 +116,14 @@ void earth_pressure_loads(RunContext& ctx) {
   output::write_loading_records(ctx);
   int skip_through = 0;
   if (c.KEP == 4) {
+    // The spring curves travel with the generated p-y curves; with user
+    // curves they would be replaced by curves read from the input.
+    if (c.KPYG != 2) {
+      ctx.report.empty(2);
+      ctx.report.line(
+          "     ERROR -- EARTH-PRESSURE SPRINGS (KEP = 4) NEED GENERATED P-Y CURVES (KPYG = 2)");
+      throw AnalysisEnd("earth-pressure springs without generated p-y curves");
+    }
     build_earth_pressure_springs(ctx);
     skip_through = solver::excavation_station(c) + 1;
   }

@@ -109,6 +109,11 @@ void FORCES(RunContext& ctx, EarthPressure& ep, std::ostream& err) {
     for (int L = std::max(1, ep.W); L < E; ++L) {
       WorkingLayer& w = ep.layer[L];
       ep.water_flag = 1;
+      // A layer whose top lies within the depth tolerance above the water
+      // table counts as starting at it, as in the submerged flag of the
+      // overburden and the pressure distribution: a top that the sum of the
+      // thicknesses places a rounding error above the water table keeps its
+      // water force.
       if (!w.drained) {
         w.PW1 = w.PW2 = 0.0;
       } else if (w.submerged) {

@@ -41,6 +41,9 @@ SpringCurve earth_pressure_spring(double pa, double pp, double p0, double k, dou
   return c;
 }
 
+// Every boundary, the bottom of the first layer included, belongs to the layer
+// above it: a station exactly on the bottom of the first layer takes that
+// layer's modulus rather than no modulus at all.
 int spring_layer(const SoilData& s, double z) {
   const int NL = std::min(s.NL, kMaxSoilLayers);
   double bottom = 0.0;

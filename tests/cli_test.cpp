@@ -90,6 +90,22 @@ TEST(Cli, RunStopShowsItsCode) {
   EXPECT_EQ(read_file(dir / "stop.log").find("END OF ANALYSIS"), std::string::npos);
 }
 
+// Earth-pressure springs need generated p-y curves: the combination with user
+// curves is refused with a message, before any curve is read.
+TEST(Cli, SpringsWithoutGeneratedCurvesAreRefused) {
+  ScratchDir dir;
+  std::string input =
+      read_file(kestra::test::source_path("examples/earth_pressure_springs_english.dat"));
+  const std::string control = "1 0 1 1 0 4 2 0 1 0 1 0\n";
+  input.replace(input.find(control), control.size(), "1 0 1 1 0 4 1 0 1 0 1 0\n");
+  write_file(dir / "springs.dat", input);
+  EXPECT_EQ(run_cli("run springs.dat", dir.path()), 0);
+  const std::string report = read_file(dir / "springs.out");
+  EXPECT_NE(report.find("     ERROR -- EARTH-PRESSURE SPRINGS (KEP = 4) NEED GENERATED P-Y CURVES "
+                        "(KPYG = 2)\n\n\n     END OF ANALYSIS"),
+            std::string::npos);
+}
+
 TEST(Cli, NoArgumentRunsTheNamesFile) {
   ScratchDir dir;
   write_file(dir / "NAMES.dat", "v\nr\nr\n0\nin.dat\nout.out\nout.plt\nout.log\npy\npr\n");

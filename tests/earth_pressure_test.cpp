@@ -308,6 +308,25 @@ TEST(Resultants, WaterForcesOfSandBelowTheWaterTable) {
   EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
+TEST(Resultants, LayerTopWithinTheToleranceAboveTheWaterTableKeepsItsWater) {
+  // The sand boundary at 59.999995 in takes the water-table split at 60: the
+  // layer from there to the excavation at 180 is the water-table layer and
+  // carries the whole water triangle gw 120^2 / 2 = 259.2 lb/in.
+  test::PressureRun run(1);
+  run.wall(40, 6.0, 180.0);
+  run.wall_record(180.0, 12.0, 12.0, 60.0, 500.0);
+  run.layer(4, 59.999995, 0.07, 0.0, 30.0);
+  run.layer(4, 240.0, 0.07, 0.0, 30.0);
+  const EarthPressure ep = resultants(run);
+  ASSERT_EQ(ep.W, 2);
+  ASSERT_EQ(ep.E, 3);
+  EXPECT_TRUE(ep.layer[2].submerged);
+  EXPECT_NEAR(-(ep.layer[2].PW1 + ep.layer[2].PW2), 259.2, 1e-3);
+  EXPECT_NE(run.report_text().find("       2      -0.00  10.00     259.20  11.67\n"),
+            std::string::npos)
+      << run.report_text();
+}
+
 TEST(Resultants, ClayBelowTheWaterTableHasNoWaterForce) {
   test::PressureRun run(1);
   run.wall(40, 6.0, 180.0);
