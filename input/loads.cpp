@@ -192,6 +192,13 @@ void tie_backs(ListReader& in, TextOut& report, ProblemData& data) {
       end_with(report, "     ERROR -- TIE BACK" + fmt::I(t, 3) +
                            " NEEDS A POSITIVE ANCHOR SPACING AND UNBONDED LENGTH");
     }
+    // The spring and the prestress are shared out by WSPC over the anchor
+    // spacing: without a width of wall per element the anchor would silently
+    // vanish from the analysis.
+    if (!(c.WSPC > 0.0)) {
+      end_with(report, "     ERROR -- TIE BACK" + fmt::I(t, 3) +
+                           " NEEDS A POSITIVE WIDTH OF WALL PER ELEMENT (WSPC)");
+    }
     tb.station = station_of_depth(tb.depth, c);
     const double cs = std::cos(tb.angle * pi / 180.0);
     if (english) {

@@ -18,8 +18,8 @@ namespace kestra::input {
 // the NTB tie-backs, each applied to the station tables as it is read; then
 // "TIE BACK DATA" when NTB > 0. A negative count, more than 20 supports or
 // tie-backs, a bad continuation code, a range out of order or off the wall,
-// or a tie-back without spacing or free length writes its message and throws
-// AnalysisEnd.
+// or a tie-back without spacing, free length or width per element (WSPC)
+// writes its message and throws AnalysisEnd.
 void read_stiffness_and_loads(ListReader& in, TextOut& report, ProblemData& data,
                               const UnitLabels& u);
 

@@ -205,9 +205,14 @@ SolutionSummary iterate(ProblemData& data, TextOut& report, TextOut& log) {
   std::fill(w.begin(), w.end(), 0.0);
   write_monitoring_heading(log);
 
+  // The held points in station order, one per station: the reader lets a
+  // point share its station only with an exact repeat of itself, which holds
+  // the wall once (the solution takes the points in the order of the
+  // boundary codes it meets).
   std::vector<HeldPoint> held;
   for (int n = 1; n <= std::min(data.specified_count, kMaxSpecifiedPoints); ++n) {
     const SpecifiedPoint& sp = data.specified[n];
+    if (!held.empty() && held.back().station == sp.station) continue;
     held.push_back(HeldPoint{sp.station, sp.deflection, sp.slope});
   }
 
@@ -249,6 +254,9 @@ SolutionSummary iterate(ProblemData& data, TextOut& report, TextOut& log) {
     }
     write_monitoring_row(log, counter, fig, w, N);
     if (fig.exceeded > 0) {
+      // The report's NUMBER OF ITERATIONS shows the iterations actually run;
+      // the count of stations beyond YMAX goes to its own warning line, and
+      // is not passed off as an iteration count.
       summary.outcome = IterationOutcome::deflection_exceeded;
       summary.iterations = counter;
       summary.exceeded = fig.exceeded;

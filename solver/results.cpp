@@ -27,7 +27,12 @@ WallResults compute_results(const ProblemData& data, std::span<const double> soi
   const std::size_t n_entries = static_cast<std::size_t>(N + 7);
   const std::span<const double> w(st.w.data(), n_entries);
   const std::span<const double> EI(st.EI.data(), n_entries);
-  const DerivedQuantities d = derive_quantities(w, EI, N, c.DH, data.torques);
+  // The torque list belongs to the distributed-load records of this problem:
+  // a problem that reads no wall data (NWS 0) has none, whatever an earlier
+  // problem left in the list (its torques are not in this problem's tables).
+  const std::span<const TorqueEntry> torques =
+      c.NWS > 0 ? std::span<const TorqueEntry>(data.torques) : std::span<const TorqueEntry>();
+  const DerivedQuantities d = derive_quantities(w, EI, N, c.DH, torques);
   auto on_grid = [&](int s) { return s >= -3 && s <= N + 3; };
   auto soil_at = [&](int s) { return at(s) < soil_reaction.size() ? soil_reaction[at(s)] : 0.0; };
 

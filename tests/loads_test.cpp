@@ -308,6 +308,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "TO   43)\n"}),
     [](const ::testing::TestParamInfo<CapacityCase>& p) { return std::string(p.param.name); });
 
+// With WSPC 0 the spring and prestress of a tie-back would both be shared out
+// to nothing (S = A E c / ((s / 0) L) = 0, Q = -(0 / s) F c = 0): the anchor
+// would vanish from the wall without a word.
+TEST_F(LoadsTest, TieBackWithoutWidthPerElement) {
+  english_wall();
+  data->control.NTB = 1;
+  data->control.WSPC = 0.0;
+  ListReader& in = feed("0\n0\n10. 1.2 29000000. 15. 0. 8. 50000.\n");
+  const std::string text = expect_end([&] { read_stiffness_and_loads(in, report, *data, labels); });
+  const std::string tail =
+      "\n\n     ERROR -- TIE BACK  1 NEEDS A POSITIVE WIDTH OF WALL PER ELEMENT (WSPC)\n";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_EQ(data->stations.S[20], 0.0);
+}
+
 // ---- Specified active earth pressure ------------------------------------
 
 TEST_F(LoadsTest, SpecifiedPressureEchoAndTables) {

@@ -42,6 +42,7 @@ std::unique_ptr<ProblemData> english_wall() {
   c.NI = 2;
   c.DH = 6.0;
   c.WSPC = 96.0;
+  c.NWS = 1;  // the wall data, with its distributed loads, are this problem's
   c.NTB = 2;
   c.NSDS = 1;
   const double w[] = {0.625, 0.25, 0.125, 0.375, 0.75};
@@ -152,6 +153,24 @@ TEST(ResultsReport, ConvergedSolutionFillsTheStoreForThePlotFile) {
   EXPECT_NEAR(store.tie_backs[1].force, -2500.0, 0.05);
   EXPECT_NEAR(d->tie_backs[2].computed_force, -1250.0, 0.05);
   EXPECT_EQ(d->tie_backs[1].computed_force, -1625.0);
+}
+
+// A later problem that reads no wall data (NWS 0) has no distributed loads:
+// the couple an earlier problem left in the torque list is not in its tables
+// and must not correct its shear and net force. Station 0 then shows the
+// plain differences: V = (375 - 0) / 12 and NET = (0 - 500 + 375) / 6.
+TEST(ResultsReport, TorqueListOfAnEarlierProblemIsNotApplied) {
+  auto d = english_wall();
+  const solver::SolutionSummary s = converged(7, 2, {0.0, 0.0, 0.0});
+  const solver::WallResults with_loads = solver::compute_results(*d, s.soil_reaction);
+  EXPECT_DOUBLE_EQ(with_loads.stations[0].SHEAR, 375.0 / 12.0 - 2.5);
+  EXPECT_DOUBLE_EQ(with_loads.nodes[0].force, -125.0 / 6.0 - 5.0);
+  d->control.NWS = 0;
+  const solver::WallResults later = solver::compute_results(*d, s.soil_reaction);
+  EXPECT_DOUBLE_EQ(later.stations[0].SHEAR, 375.0 / 12.0);
+  EXPECT_DOUBLE_EQ(later.stations[1].SHEAR, -125.0 / 12.0);
+  EXPECT_DOUBLE_EQ(later.stations[0].NET, -125.0 / 6.0);
+  EXPECT_DOUBLE_EQ(later.nodes[0].force, -125.0 / 6.0);
 }
 
 // SI: metres and kilonewtons; without supports, tie-backs or held points
