@@ -214,6 +214,9 @@ bool run_problem(RunContext& ctx) {
   drv.problem_counter += 1;
   if (drv.problem_counter == 1) drv.first_title = drv.title;
   drv.NEXTPB = 0;
+  // Until its solution succeeds, a problem counts as failed: one that ends
+  // before it is analysed must not close its plot records as a success.
+  drv.deflection_limit_flag = 1;
   input::read_first_control(ctx.in, c);
 
   write_title_block(ctx.report, st.strings);

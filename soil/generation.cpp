@@ -198,8 +198,15 @@ void read_back_curves(RunContext& ctx, std::ostream& err) {
     cv.chained = 1;
     cv.first_entry = cv.last_entry = station + 4;
     if (!springs) {
+      // Beside generated curves a user curve is labelled with the depth of
+      // its station, as the generated curves are; alone (no soil below the
+      // excavation) it is labelled with its station, as user curves are.
       fmt::ListRecord head;
-      head << station * c.DH << n;
+      if (generated > 0) {
+        head << station * c.DH << n;
+      } else {
+        head << station << n;
+      }
       ctx.plot.line(head.str());
     }
     for (int i = 0; i < n; ++i) {

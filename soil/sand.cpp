@@ -232,7 +232,7 @@ void sand_layer(ModelContext& ctx, int layer) {
         report.line(std::string(5, ' ') +
                     "FRICTION ANGLE, UNIT WEIGHT OR KPY IS ZERO: THE SAND OFFERS NO RESISTANCE");
       }
-      ctx.yp_captions(true);
+      ctx.yp_captions(false);  // "Y" and "P" without the commas of the clay blocks
       ctx.emit_side(side, place.x2, r.curve, offset, EmitStyle{});
     }
     previous_z = place.z;

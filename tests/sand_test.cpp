@@ -311,7 +311,14 @@ TEST(SandLayers, SandBelowClayUsesTheClayResistanceAndKeepsItsOwn) {
       " DEPTH BELOW GS   DIAM    PHI GAMMA AVG   A    B      PCT      PCD\n"
       "              M      M    DEG  KN/ M**3             KN/ M    KN/ M\n"
       "           2.01   0.50  35.00 1.80E+01 0.90 0.53";
-  EXPECT_NE(text.find(block), std::string::npos);
+  const std::size_t at = text.find(block);
+  ASSERT_NE(at, std::string::npos);
+  // The row captions of a sand block carry no commas (the clay blocks' do).
+  const std::string captions =
+      "                                     Y  M            P  KN/ M\n";
+  const std::size_t rows = text.find("\n\n", at + block.size());
+  ASSERT_NE(rows, std::string::npos);
+  EXPECT_EQ(text.substr(rows + 2, captions.size()), captions);
 }
 
 }  // namespace

@@ -338,6 +338,17 @@ TEST_F(TwoClayLayers, NoSoilBelowTheExcavationLeavesOnlyTheUserCurves) {
   EXPECT_EQ(lines[0], count.str());
   read_back_curves(*ctx, err);
   EXPECT_EQ(st->data.curve_count, 1);
+  // Without generated curves the plot block is that of user curves alone:
+  // the station (not its depth), the point count, then y and p.
+  const std::vector<std::string> plot_lines = test::split_lines(closed(plot, "plot.out"));
+  ASSERT_EQ(plot_lines.size(), 1u + 1u + 4u);
+  fmt::ListRecord header, user, point;
+  header << 2 << 1;
+  user << 3 << 4;
+  point << -0.2 << 12.5;
+  EXPECT_EQ(plot_lines[0], header.str());
+  EXPECT_EQ(plot_lines[1], user.str());
+  EXPECT_EQ(plot_lines[2], point.str());
 }
 
 TEST_F(TwoClayLayers, LayerBottomsOutOfOrderStopTheRunWithCode4) {
