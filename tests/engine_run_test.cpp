@@ -149,6 +149,10 @@ TEST_P(EarlyEnds, EndWithTheirMessage) {
   ASSERT_GE(r.report.size(), tail.size());
   EXPECT_EQ(r.report.substr(r.report.size() - tail.size()), tail) << r.report;
   EXPECT_EQ(count(r.log, "END OF ANALYSIS"), 1);
+  // The problem was never analysed: its closing plot record is that of a
+  // failed analysis, a single record beginning with 0.
+  EXPECT_EQ(r.plot.rfind("           0           0", 0), 0u) << r.plot;
+  EXPECT_EQ(count(r.plot, "\n"), 1) << r.plot;
 }
 
 INSTANTIATE_TEST_SUITE_P(
