@@ -53,6 +53,10 @@ const Example kExamples[] = {
     {"bulkhead_stiff_clay_si", "THE SOIL IS A STIFF CLAY WITH FREE WATER"},
     {"bored_piles_silt_weak_rock_si", "THE LAYER IS WEAK ROCK"},
     {"soldier_piles_rock_socket_english", "CYCLIC MODEL"},
+    {"two_tiebacks_envelope_si", "TIE BACK RESULTS"},
+    {"earth_pressure_springs_si", "TIE BACK RESULTS"},
+    {"cantilever_sand_water_strip_english", "STRIP LOAD"},
+    {"sand_over_soft_clay_si", "THE SOIL IS A SOFT CLAY"},
 };
 
 constexpr const char* kDateEpoch = "1772874303";
