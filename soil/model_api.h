@@ -35,6 +35,10 @@
 //     equivalent depth of the layers below, and asks for its own equivalent
 //     depth on side 1 of its first curve (ctx.equivalent_depth).
 //
+// What several models compute by one rule (the side figures, the layer's
+// resistance integral, the frictional wedge, the sand-family deflections ...)
+// lives in soil/model_common.h.
+//
 // Single-precision literal constants of the models go in
 // engine/single_precision.h, namespace kestra::sp::soil.
 #pragma once

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "soil/model_api.h"
+#include "soil/model_common.h"
 
 namespace kestra::soil {
 
@@ -25,19 +26,12 @@ struct SandTerms {
 };
 SandTerms sand_terms(double phi);
 
-struct SandInput {
+struct SandInput : SideFigures {
   double phi = 0.0;      // radians
   double gamma = 0.0;    // GAMMA AVG
   double k = 0.0;        // KPY
-  double b = 0.0;        // WP
-  double b_ref = 0.0;
-  bool continuous = false;
-  bool cyclic = false;
-  bool excavation_side = true;
   double x = 0.0;        // depth in the resistance formulas (equivalent depth below the first layer)
   double x_loc = 0.0;    // plain depth: coefficients and continuous-wall resistance
-  double slope_deg = 0.0;  // excavation ground slope, degrees (side 1 only)
-  double sigma2 = 0.0;   // backfill overburden at x2 (continuous wall, side 2)
 };
 
 struct SandCurve {

@@ -16,24 +16,9 @@ namespace {
 // The silt model takes pi at full precision (the sand takes 3.1416).
 constexpr double kSiltPi = 3.141592653589793;
 
-// The sample deflections of the parabola shape, as the sand samples them.
-void parabola_samples(Samples& y, double ys, double ym, double yu) {
-  y[0] = 0.0;
-  y[1] = ys / 2.0;
-  y[2] = ys;
-  for (int j = 1; j <= 9; ++j) y[static_cast<std::size_t>(j + 2)] = ys + (ym - ys) * j / 10.0;
-  y[12] = ym;
-  y[13] = (yu + 2.0 * ym) / 3.0;
-  y[14] = (2.0 * yu + ym) / 3.0;
-  y[15] = yu;
-  y[16] = sps::kSandLastSample * yu;
-}
-
 }  // namespace
 
-double silt_active_coefficient(double phi) {
-  return std::pow(std::tan(kSiltPi / 4.0 - phi / 2.0), 2);
-}
+double silt_active_coefficient(double phi) { return active_coefficient(phi, kSiltPi); }
 
 double silt_offset(double c, double Ka0, double b, double active_load) {
   const double cohesion = 2.0 * c * std::sqrt(Ka0) * b;
@@ -48,13 +33,7 @@ SiltCurve silt_curve(const SiltInput& in) {
   const double g = in.gamma;
   const double x = in.x;
   const double b = in.b;
-  const double K0 = sps::kSandK0;
-  const double alpha = phi / 2.0;
-  const double beta = kSiltPi / 4.0 + phi / 2.0;
-  const double tb = std::tan(beta);
-  const double ta = std::tan(alpha);
-  const double tf = std::tan(phi);
-  const double tbf = std::tan(beta - phi);
+  const Wedge w = wedge_of(phi, kSiltPi);
   const double theta = in.slope_deg / sp::kDegreesPerRadian;  // signed
   const double abs_theta = std::fabs(theta);
   const bool one = in.excavation_side;
@@ -70,36 +49,19 @@ SiltCurve silt_curve(const SiltInput& in) {
     const double root = std::sqrt(std::max(0.0, ct * ct - cf * cf));
     out.Kas = ct * (ct - root) / (ct + root);
   }
-  const double Kas = out.Kas;
 
   // Frictional resistance: the wedge near the surface (on a rising
   // excavation slope the sloped wedge), the flow around the wall at depth.
-  if (one && theta > sps::kSiltSlopeWedge) {
-    const double t = std::tan(theta);
-    const double s = 1.0 / (1.0 + t * tb);
-    const double D = t * tb * s;
-    const double F = 4.0 * D * D * D - 3.0 * D * D + 1.0;
-    out.pct = g * x *
-              ((tb / tbf) * (x * tb * ta * s + b) * s - Kas * b +
-               F * K0 * x * tf * std::sin(beta) / (tbf * std::cos(alpha)) +
-               F * K0 * x * tb * (tf * std::sin(beta) - ta));
-  } else {
-    out.pct = g * x *
-              (K0 * x * tf * std::sin(beta) / (tbf * std::cos(alpha)) +
-               (tb / tbf) * (b + x * tb * ta) + K0 * x * tb * (tf * std::sin(beta) - ta) - Kas * b);
-  }
-  out.pcd = (out.Ka0 * (std::pow(tb, 8) - 1.0) + K0 * tf * std::pow(tb, 4)) * b * g * x;
+  out.pct = one && theta > sps::kSiltSlopeWedge
+                ? sloped_wedge_resistance(w, g, x, b, out.Kas, theta)
+                : level_wedge_resistance(w, g, x, b, out.Kas);
+  out.pcd = flow_resistance(w, g, x, b, out.Ka0);
   out.p_phi = std::min(out.pct, out.pcd);
 
-  const double slope_factor =
-      one && abs_theta > sps::kSiltSlopeClay ? 1.0 / (1.0 + std::tan(abs_theta)) : 1.0;
+  const double slope_factor = clay_slope_factor(in, sps::kSiltSlopeClay);
   if (in.continuous) {
     // Passive earth pressure with a wall friction of 10 degrees.
-    const double delta = sps::kSiltWallFriction;
-    const double th = one ? abs_theta : 0.0;
-    const double root = std::sqrt(std::max(
-        0.0, std::sin(phi + delta) * std::sin(phi - th) / (std::cos(delta) * std::cos(th))));
-    out.Kp = std::pow(std::cos(phi), 2) / std::cos(delta) / std::pow(1.0 - root, 2);
+    out.Kp = passive_coefficient(phi, sps::kSiltWallFriction, one ? abs_theta : 0.0);
     out.p_phi = one ? g * in.x_loc * b * out.Kp : in.sigma2 * b * out.Kp;
     // Cohesion against a continuous wall.
     out.pc = c > 0.0 ? 2.0 * c * std::sqrt(out.Kp) * b * slope_factor : 0.0;
@@ -129,7 +91,7 @@ SiltCurve silt_curve(const SiltInput& in) {
   if (!(x > 0.0) || !(kx > 0.0) || !(pm > 0.0) || !(bt > 0.0)) {
     // No initial modulus, or neither cohesion nor friction: a curve without
     // resistance on the usual deflections.
-    parabola_samples(y, ym / 10.0, ym, yu);
+    sand_family_samples(y, ym / 10.0, ym, yu);
     p.fill(0.0);
     return out;
   }
@@ -160,15 +122,12 @@ SiltCurve silt_curve(const SiltInput& in) {
 
   switch (out.shape) {
     case SiltShape::kParabola: {
-      if (yu < yk) {
-        // The initial line reaches pu before the curve does.
-        out.rescaled = true;
-        ym = (ym / yu) * (pu / kx);
-        yk = ym / 10.0;
-        yu = pu / kx;
-      }
-      const double ys = (ym < yk || ym / 5.0 < yk) ? ym / 10.0 : yk;
-      parabola_samples(y, ys, ym, yu);
+      const SandFamilyDeflections d = sand_family_deflections(ym, yu, yk, pu, kx);
+      out.rescaled = d.rescaled;
+      ym = d.ym;
+      yu = d.yu;
+      yk = d.yk;
+      sand_family_samples(y, d.ys, ym, yu);
       for (std::size_t i = 0; i < y.size(); ++i) {
         const double yi = y[i];
         double v = pu;
@@ -224,13 +183,11 @@ SiltCurve silt_curve(const SiltInput& in) {
 
 void silt_layer(ModelContext& ctx, int layer) {
   const Profile& P = ctx.profile();
-  const PyLayer& L = ctx.layer(layer);
   const UnitLabels& u = ctx.labels();
   TextOut& report = ctx.report();
   const double b = ctx.b();
-  const bool continuous = ctx.continuous();
-  double previous_z = 0.0;
-  double previous_pu = 0.0;
+  // Integral of the ultimate resistance A p_phi over the layer.
+  LayerIntegral integral(ctx, layer);
 
   for (const CurvePlace& place : ctx.curves(layer)) {
     // Soil figures at the excavation-side depth, used on both sides.
@@ -238,39 +195,21 @@ void silt_layer(ModelContext& ctx, int layer) {
     const double c = P.strength(place.x1);
     const double gamma = P.gamma_avg(place.x1);
     const double k = P.kpy(layer);
-    if (place.first_of_layer) {
-      ctx.integral(layer) = 0.0;
-      ctx.equivalent_depth(layer, {c, gamma, phi, place.x1});
-    }
-    const double xeq = ctx.xeq(layer);
+    if (place.first_of_layer) ctx.equivalent_depth(layer, {c, gamma, phi, place.x1});
     const double offset =
         silt_offset(c, silt_active_coefficient(phi), b, ctx.active_load(place.x2));
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
-      const bool one = side == Side::kExcavation;
       SiltInput in;
+      set_side_figures(in, ctx, place, side);
       in.phi = phi;
       in.c = c;
       in.gamma = gamma;
       in.k = k;
-      in.b = b;
-      in.b_ref = ctx.b_ref();
-      in.continuous = continuous;
-      in.cyclic = ctx.cyclic();
-      in.excavation_side = one;
-      in.x = ((one ? place.x1 : place.x2) - L.top) + xeq;
-      in.x_loc = one ? place.x1 : place.x2;
-      in.slope_deg = ctx.excavation_slope();
-      if (!one && continuous) in.sigma2 = P.backfill_overburden(place.x2);
+      in.x_loc = plain_depth(place, side);
+      in.x = resistance_depth(ctx, layer, place, side);
       const SiltCurve r = silt_curve(in);
-
-      if (one) {
-        // Integral of the ultimate resistance A p_phi over the layer.
-        double& F = ctx.integral(layer);
-        if (!place.first_of_layer) F += (previous_pu + r.pu) / 2.0 * (place.z - previous_z);
-        if (place.last_of_layer) F += (L.strength_bottom - place.z) * r.pu;
-        previous_pu = r.pu;
-      }
+      if (in.excavation_side) integral.add_trapezoid_to_bottom(place, r.pu);
 
       ctx.side_title(side);
       report.empty();
@@ -284,9 +223,8 @@ void silt_layer(ModelContext& ctx, int layer) {
                   fmt::PE(gamma, 10, 3) + fmt::F(r.A, 10, 2) + fmt::F(r.B, 10, 2) +
                   fmt::PE(r.pc, 10, 3) + fmt::PE(r.p_phi, 10, 3));
       if (r.shape == SiltShape::kNone) {
-        report.line(std::string(29, ' ') + "**** WARNING ****");
-        report.line(std::string(5, ' ') +
-                    "KPY IS ZERO, OR THE SILT HAS NEITHER COHESION NOR FRICTION: NO RESISTANCE");
+        write_warning(
+            report, {"KPY IS ZERO, OR THE SILT HAS NEITHER COHESION NOR FRICTION: NO RESISTANCE"});
       }
       ctx.yp_captions(false);
       EmitStyle style;
@@ -294,7 +232,6 @@ void silt_layer(ModelContext& ctx, int layer) {
       style.file = FileForm::kFractional;
       ctx.emit_side(side, place.x2, r.curve, offset, style);
     }
-    previous_z = place.z;
   }
 }
 

@@ -9,23 +9,19 @@
 #pragma once
 
 #include "soil/model_api.h"
+#include "soil/model_common.h"
 
 namespace kestra::soil {
 
-struct SiltInput {
+// The excavation ground slope (slope_deg) is signed: a rising slope takes
+// the sloped wedge.
+struct SiltInput : SideFigures {
   double phi = 0.0;      // radians
   double c = 0.0;        // S
   double gamma = 0.0;    // GAMMA AVG
   double k = 0.0;        // KPY
-  double b = 0.0;        // WP
-  double b_ref = 0.0;
-  bool continuous = false;
-  bool cyclic = false;
-  bool excavation_side = true;
   double x = 0.0;        // depth below the layer top plus the equivalent depth
   double x_loc = 0.0;    // plain depth: continuous-wall resistance
-  double slope_deg = 0.0;  // excavation ground slope, degrees, signed
-  double sigma2 = 0.0;   // backfill overburden at x2 (continuous wall, side 2)
 };
 
 enum class SiltShape {

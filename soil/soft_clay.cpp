@@ -28,10 +28,7 @@ SoftClayCurve soft_clay_curve(const SoftClayInput& in) {
   double Np = c > 0.0 ? 3.0 + in.gamma * x / c + 0.5 * x / b : 0.0;
   Np *= slope_factor;
   double pu = Np > 9.0 ? 9.0 * c * b : Np * c * b;
-  if (in.continuous) {
-    pu = in.excavation_side ? (2.0 * c + in.gamma * in.x_loc) * b * slope_factor
-                            : (2.0 * c + in.sigma2) * b;
-  }
+  if (in.continuous) pu = continuous_clay_resistance(in, c, in.gamma, in.x_loc, slope_factor);
   out.Np = Np;
   out.pu = pu;
 
@@ -72,44 +69,29 @@ SoftClayCurve soft_clay_curve(const SoftClayInput& in) {
 
 void soft_clay_layer(ModelContext& ctx, int layer) {
   const Profile& P = ctx.profile();
-  const PyLayer& L = ctx.layer(layer);
   const UnitLabels& u = ctx.labels();
   TextOut& report = ctx.report();
   const double b = ctx.b();
-  double previous_z = 0.0;
+  LayerIntegral integral(ctx, layer);
 
   for (const CurvePlace& place : ctx.curves(layer)) {
     // Soil figures at the excavation-side depth, used on both sides.
     const double c = P.strength(place.x1);
     const double gamma = P.gamma_avg(place.x1);
     const double e50 = P.e50(place.x1);
-    if (place.first_of_layer) {
-      ctx.integral(layer) = 0.0;
-      ctx.equivalent_depth(layer, {c, gamma, 0.0, place.x1});
-    }
-    const double xeq = ctx.xeq(layer);
+    if (place.first_of_layer) ctx.equivalent_depth(layer, {c, gamma, 0.0, place.x1});
     const double offset = clay_offset(c, b, ctx.active_load(place.x2));
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
-      const bool one = side == Side::kExcavation;
       SoftClayInput in;
+      set_side_figures(in, ctx, place, side);
       in.c = c;
       in.gamma = gamma;
       in.e50 = e50;
-      in.b = b;
-      in.b_ref = ctx.b_ref();
-      in.continuous = ctx.continuous();
-      in.cyclic = ctx.cyclic();
-      in.excavation_side = one;
-      in.x = ((one ? place.x1 : place.x2) - L.top) + xeq;
-      in.x_loc = place.x1;
-      in.slope_deg = ctx.excavation_slope();
-      if (!one && in.continuous) in.sigma2 = P.backfill_overburden(place.x2);
+      in.x_loc = plain_depth(place, side);
+      in.x = resistance_depth(ctx, layer, place, side);
       const SoftClayCurve r = soft_clay_curve(in);
-
-      if (one && !place.first_of_layer) {
-        ctx.integral(layer) += (in.cyclic ? r.residual : r.pu) * (place.z - previous_z);
-      }
+      if (in.excavation_side) integral.add_step(place, in.cyclic ? r.residual : r.pu);
 
       ctx.side_title(side);
       report.empty();
@@ -117,18 +99,16 @@ void soft_clay_layer(ModelContext& ctx, int layer) {
                                  {"GAMMA AVG", 11}, {"E50", 12}}));
       report.line(header_row(5, {{u.depth3(), 10}, {u.length, 10}, {unit_per_area(u), 11},
                                  {unit_per_volume(u), 11}}));
-      report.line(std::string(5, ' ') + fmt::F(ctx.report_depth(one ? place.x1 : place.x2), 10, 2) +
+      report.line(std::string(5, ' ') + fmt::F(ctx.report_depth(in.x_loc), 10, 2) +
                   fmt::F(b, 10, 3) + fmt::PE(c, 11, 4) + fmt::PE(gamma, 11, 4) +
                   fmt::PE(e50, 12, 4));
       ctx.yp_captions(true);
       ctx.emit_side(side, place.x2, r.curve, offset, EmitStyle{}, [&](int i) {
         if (!r.below_limit[static_cast<std::size_t>(i - 1)]) return;
-        report.line(std::string(29, ' ') + "**** WARNING ****");
-        report.line(std::string(5, ' ') + "DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM");
-        report.line(std::string(5, ' ') + "USED A SOIL MODULUS OF " + fmt::PE(r.k0, 12, 4));
+        write_warning(report, {"DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM",
+                               "USED A SOIL MODULUS OF " + fmt::PE(r.k0, 12, 4)});
       });
     }
-    previous_z = place.z;
   }
 }
 

@@ -7,22 +7,16 @@
 #include <array>
 
 #include "soil/model_api.h"
+#include "soil/model_common.h"
 
 namespace kestra::soil {
 
-struct SoftClayInput {
+struct SoftClayInput : SideFigures {
   double c = 0.0;      // undrained strength S
   double gamma = 0.0;  // GAMMA AVG
   double e50 = 0.0;
-  double b = 0.0;      // WP
-  double b_ref = 0.0;
-  bool continuous = false;
-  bool cyclic = false;
-  bool excavation_side = true;
   double x = 0.0;      // depth in the bearing factor (equivalent depth below the first layer)
-  double x_loc = 0.0;  // plain excavation-side depth x1 (continuous wall, side 1)
-  double slope_deg = 0.0;  // excavation ground slope, degrees (side 1 only)
-  double sigma2 = 0.0;     // backfill overburden at x2 (continuous wall, side 2)
+  double x_loc = 0.0;  // plain depth of the side: the continuous-wall resistance of side 1
 };
 
 struct SoftClayCurve {

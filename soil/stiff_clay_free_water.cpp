@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "engine/fortran_format.h"
 #include "engine/single_precision.h"
 #include "soil/soft_clay.h"
 
@@ -44,19 +42,14 @@ StiffClayWetCurve stiff_clay_free_water_curve(const StiffClayWetInput& in) {
   const double ca = in.ca;
   const double b = in.b;
   const double x = in.x;
-  const double theta = std::fabs(in.slope_deg / sp::kDegreesPerRadian);
-  const bool sloped = in.excavation_side && theta > sps::kStiffWetSlopeZero;
-  const double slope_factor = sloped ? 1.0 / (1.0 + std::tan(theta)) : 1.0;
+  const double slope_factor = clay_slope_factor(in, sps::kStiffWetSlopeZero);
 
   // Ultimate resistance: a wedge near the surface, flow around the element
   // at depth; passive resistance for a continuous wall.
   out.pct = (2.0 * ca * b + in.gamma * b * x + sps::kStiffWetWedge * ca * x) * slope_factor;
   out.pcd = 11.0 * c * b;
   double pu = std::min(out.pct, out.pcd);
-  if (in.continuous) {
-    pu = in.excavation_side ? (2.0 * c + in.gamma * x) * b * slope_factor
-                            : (2.0 * c + in.sigma2) * b;
-  }
+  if (in.continuous) pu = continuous_clay_resistance(in, c, in.gamma, x, slope_factor);
   out.pu = pu;
 
   // The coefficients follow the depth over the element width, also for a
@@ -128,8 +121,6 @@ StiffClayWetCurve stiff_clay_free_water_curve(const StiffClayWetInput& in) {
 
 void stiff_clay_free_water_layer(ModelContext& ctx, int layer) {
   const Profile& P = ctx.profile();
-  const UnitLabels& u = ctx.labels();
-  TextOut& report = ctx.report();
   const double b = ctx.b();
   const double ks = P.kpy(layer);
 
@@ -139,7 +130,9 @@ void stiff_clay_free_water_layer(ModelContext& ctx, int layer) {
   double previous_z = 0.0;
   double previous_c = 0.0;
   double strength_area = 0.0;
-  double previous_pu = 0.0;
+  // The residual resistance of the layer, for the equivalent depth of the
+  // layers below.
+  LayerIntegral integral(ctx, layer);
 
   for (const CurvePlace& place : ctx.curves(layer)) {
     // Soil figures at the excavation-side depth, used on both sides.
@@ -156,53 +149,23 @@ void stiff_clay_free_water_layer(ModelContext& ctx, int layer) {
     }
     const double gamma = P.gamma_avg(place.x1);
     const double e50 = P.e50(place.x1);
-    if (place.first_of_layer) ctx.integral(layer) = 0.0;
     const double offset = clay_offset(c, b, ctx.active_load(place.x2));
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
-      const bool one = side == Side::kExcavation;
       StiffClayWetInput in;
+      set_side_figures(in, ctx, place, side);
       in.c = c;
       in.ca = ca;
       in.gamma = gamma;
       in.e50 = e50;
       in.ks = ks;
-      in.b = b;
-      in.b_ref = ctx.b_ref();
-      in.continuous = ctx.continuous();
-      in.cyclic = ctx.cyclic();
-      in.excavation_side = one;
-      in.x = one ? place.x1 : place.x2;
-      in.slope_deg = ctx.excavation_slope();
-      if (!one && in.continuous) in.sigma2 = P.backfill_overburden(place.x2);
+      in.x = plain_depth(place, side);
       const StiffClayWetCurve r = stiff_clay_free_water_curve(in);
-
-      if (one) {
-        // The residual resistance of the layer, for the equivalent depth of
-        // the layers below.
-        if (!place.first_of_layer) {
-          ctx.integral(layer) +=
-              (previous_pu + r.pu) / 2.0 * r.residual_ratio * (place.z - previous_z);
-        }
-        previous_pu = r.pu;
-      }
+      if (in.excavation_side) integral.add_trapezoid(place, r.pu, r.residual_ratio);
 
       ctx.side_title(side);
-      report.empty();
-      report.line(header_row(5, {{"DEPTH BELOW GS", 10},
-                                 {"DIAM", 10},
-                                 {"C", 10},
-                                 {"CAVG", 10},
-                                 {"GAMMA AVG", 10},
-                                 {"E50", 12}}));
-      report.line(header_row(5, {{u.depth3(), 10},
-                                 {u.length, 10},
-                                 {unit_per_area(u), 10},
-                                 {unit_per_area(u), 10},
-                                 {unit_per_volume(u), 10}}));
-      report.line(std::string(5, ' ') + fmt::F(ctx.report_depth(in.x), 10, 2) + fmt::F(b, 10, 3) +
-                  fmt::PE(c, 10, 2) + fmt::PE(ca, 10, 2) + fmt::PE(gamma, 10, 2) +
-                  fmt::PE(e50, 12, 4));
+      ctx.report().empty();
+      write_stiff_clay_figures(ctx, in.x, c, ca, gamma, e50);
       ctx.yp_captions(true);
       ctx.emit_side(side, place.x2, r.curve, offset, EmitStyle{});
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "soil/model_api.h"
+#include "soil/model_common.h"
 
 namespace kestra::soil {
 
@@ -16,29 +17,16 @@ namespace kestra::soil {
 double stiff_wet_static_coefficient(double depth_over_width);
 double stiff_wet_cyclic_coefficient(double depth_over_width);
 
-struct StiffClayWetInput {
+struct StiffClayWetInput : SideFigures {
   double c = 0.0;      // S at the excavation-side depth
   double ca = 0.0;     // CAVG: the average strength of the layer down to that depth
   double gamma = 0.0;  // GAMMA AVG
   double e50 = 0.0;
   double ks = 0.0;  // KPY: the initial modulus caps every point at ks x y
-  double b = 0.0;   // WP
-  double b_ref = 0.0;
-  bool continuous = false;
-  bool cyclic = false;
-  bool excavation_side = true;
-  double x = 0.0;          // plain depth of the side
-  double slope_deg = 0.0;  // excavation ground slope, degrees (side 1 only)
-  double sigma2 = 0.0;     // backfill overburden at x (continuous wall, side 2)
+  double x = 0.0;   // plain depth of the side
 };
 
-struct StiffClayWetCurve {
-  SideCurve curve;
-  // Wedge and flow-around resistance of spaced elements; the passive
-  // resistance of a continuous wall takes the place of their minimum in pu.
-  double pct = 0.0, pcd = 0.0;
-  double pu = 0.0;
-  double y50 = 0.0;
+struct StiffClayWetCurve : StiffClayResistance {
   double As = 0.0, Ac = 0.0;
   double residual_ratio = 0.0;  // residual resistance over pu, static or cyclic
 };

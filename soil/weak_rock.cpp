@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "engine/fortran_format.h"
 #include "engine/single_precision.h"
+#include "soil/model_common.h"
 #include "soil/rock.h"
 
 namespace kestra::soil {
@@ -106,9 +107,7 @@ void weak_rock_layer(ModelContext& ctx, int layer) {
                   fmt::PE(qu, 10, 2) + fmt::PE(Eir, 10, 2) + fmt::PE(gamma, 10, 2) +
                   fmt::PE(krm, 12, 3) + fmt::F(rqd, 9, 3));
       if (r.no_resistance) {
-        report.line(std::string(29, ' ') + "**** WARNING ****");
-        report.line(std::string(5, ' ') +
-                    "E50 OR KPY IS ZERO: THE WEAK ROCK OFFERS NO RESISTANCE");
+        write_warning(report, {"E50 OR KPY IS ZERO: THE WEAK ROCK OFFERS NO RESISTANCE"});
       }
       ctx.yp_captions(false);
       EmitStyle style;

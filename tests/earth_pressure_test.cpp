@@ -18,11 +18,18 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 double rad(double deg) { return deg * kPi / 180.0; }
 
+// The wall of most cases (English): 40 increments of 6 in, 12 in wide for
+// earth pressure and soil resistance, the excavation H below its top, the
+// water tables Wb behind and We in front of it.
+void wall_40x6(test::PressureRun& run, double H, double Wb = 500.0, double We = 500.0) {
+  run.wall(40, 6.0, H);
+  run.wall_record(H, 12.0, 12.0, Wb, We);
+}
+
 // The two-layer English problem of the report test: sand 8 ft over clay to
 // 20 ft, excavation at 15 ft, water table at 17.5 ft, 1 psi on the surface.
 void two_layer_problem(test::PressureRun& run, double clay_cohesion) {
-  run.wall(40, 6.0, 180.0);
-  run.wall_record(180.0, 12.0, 12.0, 210.0, 240.0);
+  wall_40x6(run, 180.0, 210.0, 240.0);
   run.soil().uniform_pressure = 1.0;
   run.layer(4, 96.0, 0.07, 0.0, 30.0);
   run.layer(1, 240.0, 0.065, clay_cohesion, 0.0);
@@ -54,8 +61,7 @@ class SplitWalk : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(SplitWalk, BuildsTheWorkingLayers) {
   const SplitCase& tc = GetParam();
   test::PressureRun run(1);
-  run.wall(40, 6.0, tc.H);
-  run.wall_record(tc.H, 12.0, 12.0, tc.Wb, 1000.0);
+  wall_40x6(run, tc.H, tc.Wb, 1000.0);
   for (double b : tc.bottoms) run.layer(4, b, 0.07, 0.0, 30.0);
   EarthPressure ep = build_working_layers(run.data());
   ASSERT_EQ(ep.NLw + 1, static_cast<int>(tc.tops.size()));
@@ -95,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SplitWalk, CarriesTheSoilTypeAndDrainage) {
   test::PressureRun run(1);
-  run.wall(40, 6.0, 60.0);
-  run.wall_record(60.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 60.0);
   run.layer(1, 100.0, 0.065, 3.0, 0.0, 0.0, 0.5);  // soft clay
   run.layer(7, 240.0, 0.08, 900.0, 0.0, 0.0, 40.0);  // weak rock: sixth value is its RQD
   EarthPressure ep = build_working_layers(run.data());
@@ -113,8 +118,7 @@ TEST(SplitWalk, CarriesTheSoilTypeAndDrainage) {
 
 TEST(Coefficients, RankineAndSlopingBackfill) {
   test::PressureRun run(1);
-  run.wall(40, 6.0, 120.0);
-  run.wall_record(120.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 120.0);
   run.layer(4, 240.0, 0.07, 0.0, 30.0);
   EarthPressure flat = build_working_layers(run.data());
   ASSERT_EQ(run.dp().prepare(2000), 0);
@@ -145,8 +149,7 @@ TEST(Coefficients, RankineAndSlopingBackfill) {
 
 TEST(Coefficients, OptionalCoefficientReplacesKaAndItsCohesionTerm) {
   test::PressureRun run(1);
-  run.wall(40, 6.0, 120.0);
-  run.wall_record(120.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 120.0);
   run.layer(1, 120.0, 0.065, 3.0, 0.0, 0.0, 0.5);
   run.layer(1, 240.0, 0.065, 3.0, 0.0, 0.0, 0.0);
   run.control().KEP = 2;
@@ -179,8 +182,7 @@ TEST(Overburden, EffectiveStressBelowTheWaterTable) {
   // Sand 0..100 in (0.07 pci), clay 100..240 (0.065), water table at 60 in,
   // excavation at 180 in, 2 psi on the surface. Layer tops 0, 60, 100, 180.
   test::PressureRun run(1);
-  run.wall(40, 6.0, 180.0);
-  run.wall_record(180.0, 12.0, 12.0, 60.0, 500.0);
+  wall_40x6(run, 180.0, 60.0);
   run.soil().uniform_pressure = 2.0;
   run.layer(4, 100.0, 0.07, 0.0, 30.0);
   run.layer(1, 240.0, 0.065, 3.0, 0.0);
@@ -256,8 +258,7 @@ TEST(Resultants, CrackInAWeightlessLayerHasNoPressureAndNoDivisionByZero) {
   // Unit weight 0: the pressure is -2c at top and bottom alike, so the
   // tension-height formula would divide by zero.
   test::PressureRun run(1);
-  run.wall(40, 6.0, 120.0);
-  run.wall_record(120.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 120.0);
   run.layer(1, 240.0, 0.0, 5.0, 0.0);
   const EarthPressure ep = resultants(run);
   EXPECT_EQ(ep.layer[1].tension_height, 0.0);
@@ -274,8 +275,7 @@ TEST(Resultants, WaterForcesOfSandBelowTheWaterTable) {
   // 60..100 and 100..180 are submerged: -PW1 = (ztop - 60) gw T, -PW2 = gw T^2 / 2.
   // Together they are gw 120^2 / 2 = 259.2, the triangle from 60 to 180.
   test::PressureRun run(1);
-  run.wall(40, 6.0, 180.0);
-  run.wall_record(180.0, 12.0, 12.0, 60.0, 500.0);
+  wall_40x6(run, 180.0, 60.0);
   run.layer(4, 100.0, 0.07, 0.0, 30.0);
   run.layer(4, 240.0, 0.07, 0.0, 30.0);
   const EarthPressure ep = resultants(run);
@@ -313,8 +313,7 @@ TEST(Resultants, LayerTopWithinTheToleranceAboveTheWaterTableKeepsItsWater) {
   // layer from there to the excavation at 180 is the water-table layer and
   // carries the whole water triangle gw 120^2 / 2 = 259.2 lb/in.
   test::PressureRun run(1);
-  run.wall(40, 6.0, 180.0);
-  run.wall_record(180.0, 12.0, 12.0, 60.0, 500.0);
+  wall_40x6(run, 180.0, 60.0);
   run.layer(4, 59.999995, 0.07, 0.0, 30.0);
   run.layer(4, 240.0, 0.07, 0.0, 30.0);
   const EarthPressure ep = resultants(run);
@@ -329,8 +328,7 @@ TEST(Resultants, LayerTopWithinTheToleranceAboveTheWaterTableKeepsItsWater) {
 
 TEST(Resultants, ClayBelowTheWaterTableHasNoWaterForce) {
   test::PressureRun run(1);
-  run.wall(40, 6.0, 180.0);
-  run.wall_record(180.0, 12.0, 12.0, 60.0, 500.0);
+  wall_40x6(run, 180.0, 60.0);
   run.layer(2, 240.0, 0.065, 8.0, 0.0);
   const EarthPressure ep = resultants(run);
   for (int L = 1; L <= ep.NLw; ++L) EXPECT_EQ(ep.layer[L].PW1 + ep.layer[L].PW2, 0.0);
@@ -345,8 +343,7 @@ TEST(Resultants, PointLoadSurchargeAddsToPA1) {
   // formula). Its force on the 0..120 layer is the sum of 10 slices of 12 in,
   // each with the pressure at its lower end.
   test::PressureRun run(1);
-  run.wall(40, 6.0, 120.0);
-  run.wall_record(120.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 120.0);
   run.soil().single_distance = 48.0;
   run.soil().single_point = 1000.0;
   run.layer(4, 240.0, 0.07, 0.0, 30.0);
@@ -361,8 +358,7 @@ TEST(Resultants, PointLoadSurchargeAddsToPA1) {
 
 TEST(Resultants, ExcavationAtTheTopGivesTheNetForceMessage) {
   test::PressureRun run(1);
-  run.wall(40, 6.0, 0.0);
-  run.wall_record(0.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 0.0);
   run.layer(4, 240.0, 0.07, 0.0, 30.0);
   const EarthPressure ep = resultants(run);
   EXPECT_EQ(ep.E, 1);
@@ -498,14 +494,20 @@ TEST(EarthPressureReport, EnglishTwoLayerProblem) {
   EXPECT_EQ(run.log_text(), "");
 }
 
-TEST(EarthPressureReport, SiSoilTable) {
-  test::PressureRun run(2);
+// The echo of a silt 6 m deep behind a wall of 24 x 0.25 m, 1 m wide, with
+// the excavation at 3 m, in the units of KUNIT.
+std::string silt_echo(int KUNIT) {
+  test::PressureRun run(KUNIT);
   run.wall(24, 0.25, 3.0, 1.0);
   run.wall_record(3.0, 1.0, 1.0, 10.0, 10.0);
   run.layer(5, 6.0, 19.0, 10.0, 28.0);
   EarthPressure ep = build_working_layers(run.data());
   OUTPT(run.ctx, ep);
-  const std::string text = run.report_text();
+  return run.report_text();
+}
+
+TEST(EarthPressureReport, SiSoilTable) {
+  const std::string text = silt_echo(2);
   const std::string expected = lines({
       "       LAYER  THICKNESS STRENGTH    PHI   WEIGHT   DRAINED  ZTOP",
       "       NO.       M        kPa       DEG   kN/M^3    T OR F    M",
@@ -520,13 +522,7 @@ TEST(EarthPressureReport, SiSoilTable) {
 }
 
 TEST(EarthPressureReport, OtherUnitCodesPrintOnlyTheSoilBanner) {
-  test::PressureRun run(3);
-  run.wall(24, 0.25, 3.0, 1.0);
-  run.wall_record(3.0, 1.0, 1.0, 10.0, 10.0);
-  run.layer(5, 6.0, 19.0, 10.0, 28.0);
-  EarthPressure ep = build_working_layers(run.data());
-  OUTPT(run.ctx, ep);
-  const std::string text = run.report_text();
+  const std::string text = silt_echo(3);
   const std::string tail = "      *                SOIL INFORMATION                *\n"
                            "      **************************************************\n\n";
   ASSERT_GT(text.size(), tail.size());
@@ -538,8 +534,7 @@ TEST(EarthPressureReport, OtherUnitCodesPrintOnlyTheSoilBanner) {
 
 TEST(SlopeWarning, SandSteeperThanItsFrictionAngleAboveTheExcavation) {
   test::PressureRun run(1);
-  run.wall(40, 6.0, 120.0);
-  run.wall_record(120.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 120.0);
   run.soil().backfill_slope = 25.0;
   run.layer(4, 60.0, 0.07, 0.0, 20.0);   // sand, phi 20 < 25: warning
   run.layer(1, 100.0, 0.065, 3.0, 0.0);  // clay: no warning
@@ -566,8 +561,7 @@ TEST(SlopeWarning, SandSteeperThanItsFrictionAngleAboveTheExcavation) {
 
 TEST(BadInput, ExcavationBelowTheDeepestLayerStopsWithCode1AfterTheEcho) {
   test::PressureRun run(1);
-  run.wall(40, 6.0, 250.0);
-  run.wall_record(250.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 250.0);
   run.layer(4, 240.0, 0.07, 0.0, 30.0);
   try {
     START(run.ctx, run.err);
@@ -584,13 +578,19 @@ TEST(BadInput, ExcavationBelowTheDeepestLayerStopsWithCode1AfterTheEcho) {
   EXPECT_EQ(text.find("EFFECTIVE OVERBURDEN"), std::string::npos);
 }
 
-TEST(BadInput, MoreThan21WorkingLayersStopsWithCode2) {
-  // 21 user layers of 10 in; the excavation and the water table inside two of
-  // them make 23 working layers.
-  test::PressureRun run(1);
-  run.wall(35, 6.0, 55.0);
-  run.wall_record(55.0, 12.0, 12.0, 105.0, 500.0);
+// A wall of 35 x 6 in in 21 sand layers of 10 in, the excavation H below its
+// top and the water table 50 in below the excavation.
+void twenty_one_sand_layers(test::PressureRun& run, double H) {
+  run.wall(35, 6.0, H);
+  run.wall_record(H, 12.0, 12.0, H + 50.0, 500.0);
   for (int k = 1; k <= 21; ++k) run.layer(4, 10.0 * k, 0.07, 0.0, 30.0);
+}
+
+TEST(BadInput, MoreThan21WorkingLayersStopsWithCode2) {
+  // The excavation and the water table inside two of the layers make 23
+  // working layers.
+  test::PressureRun run(1);
+  twenty_one_sand_layers(run, 55.0);
   EarthPressure ep = build_working_layers(run.data());
   EXPECT_TRUE(ep.overflow);
   EXPECT_EQ(ep.NLw, 21);
@@ -608,10 +608,9 @@ TEST(BadInput, MoreThan21WorkingLayersStopsWithCode2) {
 }
 
 TEST(BadInput, TwentyOneWorkingLayersAreAccepted) {
+  // The excavation and the water table on layer boundaries: 21 working layers.
   test::PressureRun run(1);
-  run.wall(35, 6.0, 50.0);
-  run.wall_record(50.0, 12.0, 12.0, 100.0, 500.0);
-  for (int k = 1; k <= 21; ++k) run.layer(4, 10.0 * k, 0.07, 0.0, 30.0);
+  twenty_one_sand_layers(run, 50.0);
   EarthPressure ep = build_working_layers(run.data());
   EXPECT_FALSE(ep.overflow);
   EXPECT_EQ(ep.NLw, 21);
@@ -620,8 +619,7 @@ TEST(BadInput, TwentyOneWorkingLayersAreAccepted) {
 
 TEST(BadInput, ZeroFreeHeightWithSurchargesEndsTheAnalysis) {
   test::PressureRun run(1);
-  run.wall(40, 6.0, 0.0);
-  run.wall_record(0.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 0.0);
   run.layer(4, 240.0, 0.07, 0.0, 30.0);
   run.surcharge(2, 50.0, 48.0, 0.0, 0.0, 1.0);
   EXPECT_THROW(START(run.ctx, run.err), AnalysisEnd);
@@ -634,8 +632,7 @@ TEST(BadInput, ZeroFreeHeightWithoutSurchargesIsAnalysed) {
   // The whole wall lies below the excavation level: the retained soil presses
   // with the surface pressure only, and the net active force is zero.
   test::PressureRun run(1);
-  run.wall(40, 6.0, 0.0);
-  run.wall_record(0.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 0.0);
   run.soil().uniform_pressure = 3.0;
   run.layer(4, 240.0, 0.07, 0.0, 30.0);
   START(run.ctx, run.err);
@@ -645,8 +642,7 @@ TEST(BadInput, ZeroFreeHeightWithoutSurchargesIsAnalysed) {
 
 TEST(BadInput, SoilThatDoesNotReachTheWallTipEndsTheAnalysis) {
   test::PressureRun run(1);
-  run.wall(40, 6.0, 120.0);
-  run.wall_record(120.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 120.0);
   run.layer(4, 200.0, 0.07, 0.0, 30.0);
   EXPECT_THROW(START(run.ctx, run.err), AnalysisEnd);
   const std::string text = run.report_text();
@@ -660,16 +656,14 @@ TEST(BadInput, SoilThatDoesNotReachTheWallTipEndsTheAnalysis) {
 
 TEST(BadInput, SoilEndingWithinHalfAStepOfTheTipIsAccepted) {
   test::PressureRun run(1);
-  run.wall(40, 6.0, 120.0);
-  run.wall_record(120.0, 12.0, 12.0, 500.0, 500.0);
+  wall_40x6(run, 120.0);
   run.layer(4, 239.6, 0.07, 0.0, 30.0);
   EXPECT_NO_THROW(START(run.ctx, run.err));
 }
 
 TEST(BadInput, NegativeWaterTableEndsTheAnalysis) {
   test::PressureRun run(1);
-  run.wall(40, 6.0, 120.0);
-  run.wall_record(120.0, 12.0, 12.0, -12.0, 500.0);
+  wall_40x6(run, 120.0, -12.0);
   run.layer(4, 240.0, 0.07, 0.0, 30.0);
   EXPECT_THROW(START(run.ctx, run.err), AnalysisEnd);
   EXPECT_NE(run.report_text().find("     ERROR -- DEPTH TO THE WATER TABLE AT BACKFILL IS NEGATIVE\n"),

@@ -21,19 +21,7 @@
 namespace kestra::solver {
 namespace {
 
-// A text file written through TextOut and read back.
-class Sink {
- public:
-  Sink() { out.open((dir_ / "out.txt").string()); }
-  std::string text() {
-    out.close();
-    return test::read_file(dir_ / "out.txt");
-  }
-  TextOut out;
-
- private:
-  test::ScratchDir dir_;
-};
+using Sink = test::TextSink;
 
 // An elastic wall in SI units: one prismatic section over its length.
 std::unique_ptr<ProblemData> elastic_wall(int N, double DH, double EI) {

@@ -82,19 +82,33 @@ class LoadsTest : public ::testing::Test {
   std::unique_ptr<ListReader> reader_;
 };
 
-const char* const kStiffnessHeadingEnglish =
-    "\n\n\n"
-    "      **************************************************\n"
-    "      *        STIFFNESS AND LOAD DATA                 *\n"
-    "      **************************************************\n"
-    "\n"
-    "      EI - FLEXURAL RIGIDITY,  Q - TRANSVERSE LOAD,\n"
-    "      S - STIFFNESS OF TRANSVERSE RESISTANCE,\n"
-    "      T - TORQUE,              P - AXIAL LOAD,\n"
-    "      R - STIFFNESS OF TORSIONAL RESISTANCE.\n"
-    "\n\n"
-    "     FROM TO CONTD     EI         Q        S        T         R         P\n"
-    "                   LBS-IN**2     LBS     LBS/IN    IN-LBS   IN-LBS     LBS\n";
+// The heading of the stiffness and load table, down to its line of units.
+std::string stiffness_heading(const std::string& units) {
+  return "\n\n\n"
+         "      **************************************************\n"
+         "      *        STIFFNESS AND LOAD DATA                 *\n"
+         "      **************************************************\n"
+         "\n"
+         "      EI - FLEXURAL RIGIDITY,  Q - TRANSVERSE LOAD,\n"
+         "      S - STIFFNESS OF TRANSVERSE RESISTANCE,\n"
+         "      T - TORQUE,              P - AXIAL LOAD,\n"
+         "      R - STIFFNESS OF TORSIONAL RESISTANCE.\n"
+         "\n\n"
+         "     FROM TO CONTD     EI         Q        S        T         R         P\n" +
+         units + "\n";
+}
+
+// The heading of the tie-back table, down to its line of units.
+std::string tie_back_heading(const std::string& units) {
+  return "\n\n\n"
+         "      **************************************************\n"
+         "      *                  TIE BACK DATA                 *\n"
+         "      **************************************************\n"
+         "\n"
+         "         DEPTH      AREA    ELASTIC   UNBONDED   HORIZ.    ANCHOR  PRESTRESS.\n"
+         "                            MODULUS    LENGTH    ANGLE    SPACING    FORCE\n" +
+         units + "\n";
+}
 
 TEST_F(LoadsTest, EnglishEchoAndStationTables) {
   english_wall();
@@ -111,20 +125,14 @@ TEST_F(LoadsTest, EnglishEchoAndStationTables) {
   read_stiffness_and_loads(in, report, *data, labels);
 
   const std::string expected =
-      std::string(kStiffnessHeadingEnglish) +
+      stiffness_heading(
+          "                   LBS-IN**2     LBS     LBS/IN    IN-LBS   IN-LBS     LBS") +
       "        0      2  2.900E+09 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00\n"
       "           40  1  2.900E+09 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00\n"
       "        4   6  1  2.900E+09 1.000E+02 0.000E+00 0.000E+00 0.000E+00 5.000E+00\n"
       "       30  30  1  2.900E+09 0.000E+00 1.000E+03 0.000E+00 0.000E+00 0.000E+00\n"
-      "       20  20  1  2.900E+09-5.000E+04 1.933E+05 0.000E+00 0.000E+00 0.000E+00\n"
-      "\n\n\n"
-      "      **************************************************\n"
-      "      *                  TIE BACK DATA                 *\n"
-      "      **************************************************\n"
-      "\n"
-      "         DEPTH      AREA    ELASTIC   UNBONDED   HORIZ.    ANCHOR  PRESTRESS.\n"
-      "                            MODULUS    LENGTH    ANGLE    SPACING    FORCE\n"
-      "          FT       IN**2   LBS/IN**2     FT       DEG       FT       LBS\n"
+      "       20  20  1  2.900E+09-5.000E+04 1.933E+05 0.000E+00 0.000E+00 0.000E+00\n" +
+      tie_back_heading("          FT       IN**2   LBS/IN**2     FT       DEG       FT       LBS") +
       "       1.000E+01 1.200E+00 2.900E+07 1.500E+01 0.000E+00 8.000E+00 5.000E+04\n";
   EXPECT_EQ(test::first_difference(expected, report_text()), "");
 
@@ -170,31 +178,14 @@ TEST_F(LoadsTest, SiEchoWithTwoSectionsAndAnInclinedTieBack) {
       "2.0 0.001 2.0E8 5.0 60.0 2.0 200.0\n");
   read_stiffness_and_loads(in, report, *data, labels);
   const std::string expected =
-      "\n\n\n"
-      "      **************************************************\n"
-      "      *        STIFFNESS AND LOAD DATA                 *\n"
-      "      **************************************************\n"
-      "\n"
-      "      EI - FLEXURAL RIGIDITY,  Q - TRANSVERSE LOAD,\n"
-      "      S - STIFFNESS OF TRANSVERSE RESISTANCE,\n"
-      "      T - TORQUE,              P - AXIAL LOAD,\n"
-      "      R - STIFFNESS OF TORSIONAL RESISTANCE.\n"
-      "\n\n"
-      "     FROM TO CONTD     EI         Q        S        T         R         P\n"
-      "                    KN- M**2      KN      KN/ M     M- KN    M- KN      KN\n"
+      stiffness_heading(
+          "                    KN- M**2      KN      KN/ M     M- KN    M- KN      KN") +
       "        0      2  4.000E+04 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00\n"
       "            8  1  4.000E+04 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00\n"
       "        8      2  2.000E+04 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00\n"
       "           24  1  6.000E+04 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00\n"
-      "        8   8  1  3.000E+04-5.000E+01 1.000E+04 0.000E+00 0.000E+00 0.000E+00\n"
-      "\n\n\n"
-      "      **************************************************\n"
-      "      *                  TIE BACK DATA                 *\n"
-      "      **************************************************\n"
-      "\n"
-      "         DEPTH      AREA    ELASTIC   UNBONDED   HORIZ.    ANCHOR  PRESTRESS.\n"
-      "                            MODULUS    LENGTH    ANGLE    SPACING    FORCE\n"
-      "           M        M**2    KN/ M**2      M       DEG        M        KN\n"
+      "        8   8  1  3.000E+04-5.000E+01 1.000E+04 0.000E+00 0.000E+00 0.000E+00\n" +
+      tie_back_heading("           M        M**2    KN/ M**2      M       DEG        M        KN") +
       "       2.000E+00 1.000E-03 2.000E+08 5.000E+00 6.000E+01 2.000E+00 2.000E+02\n";
   EXPECT_EQ(test::first_difference(expected, report_text()), "");
 
@@ -403,18 +394,6 @@ const char* const kPointHeadingEnglish =
     "                     IN                 LBS/IN\n"
     "                  ---------            --------\n";
 
-std::vector<std::vector<double>> numbers_per_line(const std::string& text) {
-  std::vector<std::vector<double>> out;
-  for (const std::string& line : test::split_lines(text)) {
-    std::istringstream ss(line);
-    std::vector<double> v;
-    double x = 0.0;
-    while (ss >> x) v.push_back(x);
-    out.push_back(v);
-  }
-  return out;
-}
-
 TEST_F(LoadsTest, UserCurvesEchoTablesAndPlotRecords) {
   english_wall();
   data->control.NUPY = 4;
@@ -459,7 +438,7 @@ TEST_F(LoadsTest, UserCurvesEchoTablesAndPlotRecords) {
   const std::vector<std::vector<double>> expected_plot = {
       {1, 4},     {5, 2},  {0, 0}, {0.5, 100}, {10, 3}, {0, 0},      {0.2, 40},
       {1.0, 120}, {12, 2}, {0, 0}, {0.5, 160}, {8, 2},  {-0.5, -20}, {0.5, 20}};
-  EXPECT_EQ(numbers_per_line(plot_text()), expected_plot);
+  EXPECT_EQ(test::numbers_per_line(plot_text()), expected_plot);
 }
 
 // With generated curves the rows all take the third layout, the CONTD column

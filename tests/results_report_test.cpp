@@ -19,18 +19,7 @@
 namespace kestra::output {
 namespace {
 
-class Sink {
- public:
-  Sink() { out.open((dir_ / "out.txt").string()); }
-  std::string text() {
-    out.close();
-    return test::read_file(dir_ / "out.txt");
-  }
-  TextOut out;
-
- private:
-  test::ScratchDir dir_;
-};
+using Sink = test::TextSink;
 
 // English units, two increments of 6 in, EI 36000 lb-in2. Deflections
 // 0.625, 0.25, 0.125, 0.375, 0.75 at stations -1..3 give the moments 250,

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/errors.h"
 #include "engine/single_precision.h"
+#include "soil_fixture.h"
 #include "support/test_support.h"
 
 namespace kestra::soil {
@@ -83,56 +83,16 @@ TEST(Rock, StrengthBelowTheLimitIsMissing) {
 // The layer routine on a rock layer (English): excavation 120 in below the
 // top of a wall of 20 x 12 in, rock from the excavation surface down,
 // S = 2000 psi, unit weight 0.09 lb/in^3; WA/WP = 48/24.
-class RockLayers : public ::testing::Test {
+class RockLayers : public test::SoilModelTest {
  protected:
   void build(double S) {
-    ProfileInput in;
-    in.KUNIT = 1;
-    in.H = 120.0;
-    in.NI = 20;
-    in.DH = 12.0;
-    in.water_backfill = 1000.0;
-    in.loading = 0;  // the loading does not matter to rock
-    SoilLayer sand;
-    sand.IDSOIL = 4;
-    sand.bottom = sand.thickness = 120.0;
-    sand.top[0] = sand.bot[0] = 0.07;
-    SoilLayer rock;
-    rock.IDSOIL = 6;
-    rock.bottom = 400.0;
-    rock.thickness = 280.0;
-    rock.top[0] = rock.bot[0] = 0.09;
-    rock.top[1] = rock.bot[1] = S;
-    in.layers = {sand, rock};
-    profile.build(in);
-    report.open((dir / "report.out").string());
-    file.open((dir / "py.out").string());
-    setup.KUNIT = 1;
-    setup.HW = 120.0;
-    setup.DH = 12.0;
-    setup.WA = 48.0;
-    setup.WP = 24.0;
-    setup.b_ref = 12.0;
-    setup.r = 2.0;
-    labels = unit_labels(1);
-    ctx = std::make_unique<ModelContext>(profile, setup, labels, report, file, err);
+    // The loading does not matter to rock.
+    SoilModelTest::build(
+        test::wall_profile(1, 120.0, 20, 12.0, 1000.0, 0,
+                           {test::soil_layer(4, 120.0, 120.0, {0.07, 0, 0, 0, 0, 0}),
+                            test::soil_layer(6, 400.0, 280.0, {0.09, S, 0, 0, 0, 0})}),
+        48.0, 24.0);
   }
-  std::string report_text() {
-    report.close();
-    return test::read_file(dir / "report.out");
-  }
-  std::string file_text() {
-    file.close();
-    return test::read_file(dir / "py.out");
-  }
-
-  test::ScratchDir dir;
-  Profile profile;
-  ModelSetup setup;
-  UnitLabels labels;
-  TextOut report, file;
-  std::ostringstream err;
-  std::unique_ptr<ModelContext> ctx;
 };
 
 TEST_F(RockLayers, ReportBlockAndCurveRecordsOfTheFirstCurve) {

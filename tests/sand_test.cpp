@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/single_precision.h"
 #include "soil/equivalent_depth.h"
 #include "soil/soft_clay.h"
+#include "soil_fixture.h"
 #include "support/test_support.h"
 
 namespace kestra::soil {
@@ -234,56 +234,27 @@ TEST(Sand, EquivalentDepthBelowAnotherLayer) {
 // Sand below soft clay (SI): excavation 2 m below the top of a wall of
 // 16 x 0.5 m; clay c = 20 kPa to 2 m below the excavation, then sand
 // (35 degrees, k = 20000) cut at 7 m; unit weight 18; WA/WP = 2.
-TEST(SandLayers, SandBelowClayUsesTheClayResistanceAndKeepsItsOwn) {
-  test::ScratchDir dir;
-  ProfileInput in;
-  in.KUNIT = 2;
-  in.H = 2.0;
-  in.NI = 16;
-  in.DH = 0.5;
-  in.water_backfill = 50.0;
-  in.loading = 1;
-  SoilLayer clay, sand;
-  clay.IDSOIL = 1;
-  clay.bottom = clay.thickness = 4.0;
-  sand.IDSOIL = 4;
-  sand.bottom = 12.0;
-  sand.thickness = 8.0;
-  const double cv[6] = {18.0, 20.0, 0.0, 0.01, 0.0, 0.0}, sv[6] = {18.0, 0.0, 35.0, 0.0, 20000.0, 0.0};
-  for (int i = 0; i < 6; ++i) {
-    clay.top[i] = clay.bot[i] = cv[i];
-    sand.top[i] = sand.bot[i] = sv[i];
-  }
-  in.layers = {clay, sand};
-  Profile profile;
-  profile.build(in);
-  ModelSetup setup;
-  setup.KUNIT = 2;
-  setup.HW = 2.0;
-  setup.DH = 0.5;
-  setup.WA = 1.0;
-  setup.WP = 0.5;
-  setup.b_ref = 0.3048;
-  setup.r = 2.0;
-  const UnitLabels labels = unit_labels(-1);
-  TextOut report, file;
-  report.open((dir / "r.out").string());
-  file.open((dir / "f.out").string());
-  std::ostringstream err;
-  ModelContext ctx(profile, setup, labels, report, file, err);
+using SandLayers = test::SoilModelTest;
 
-  soft_clay_layer(ctx, 1);
-  sand_layer(ctx, 2);
+TEST_F(SandLayers, SandBelowClayUsesTheClayResistanceAndKeepsItsOwn) {
+  build(test::wall_profile(2, 2.0, 16, 0.5, 50.0, 1,
+                           {test::soil_layer(1, 4.0, 4.0, {18.0, 20.0, 0.0, 0.01, 0.0, 0.0}),
+                            test::soil_layer(4, 12.0, 8.0, {18.0, 0.0, 35.0, 0.0, 20000.0, 0.0})}),
+        1.0, 0.5);
+
+  soft_clay_layer(*ctx, 1);
+  sand_layer(*ctx, 2);
   const double phi = 35.0 * sp::kPi / 180.0;
-  const double X = ctx.xeq(2);
-  EXPECT_NEAR(X, sand_equivalent_depth(ctx.integral(1), phi, 18.0, 0.5, 0.5, false, 2.0 + f32(0.01)),
+  const double X = ctx->xeq(2);
+  EXPECT_NEAR(X,
+              sand_equivalent_depth(ctx->integral(1), phi, 18.0, 0.5, 0.5, false, 2.0 + f32(0.01)),
               1e-12);
   EXPECT_GT(X, 0.0);
 
   // The sand's own integral: trapezoids of side-1 pu between its curve
   // depths, and pu of the last curve down to the layer bottom.
   double F = 0.0, previous_pu = 0.0, previous_z = 0.0;
-  const std::vector<CurvePlace> places = ctx.curves(2);
+  const std::vector<CurvePlace> places = ctx->curves(2);
   ASSERT_EQ(places.size(), 5u);
   for (const CurvePlace& pl : places) {
     SandInput s;
@@ -300,10 +271,9 @@ TEST(SandLayers, SandBelowClayUsesTheClayResistanceAndKeepsItsOwn) {
     previous_pu = pu;
     previous_z = pl.z;
   }
-  EXPECT_NEAR(ctx.integral(2), F, 1e-9 * F);
+  EXPECT_NEAR(ctx->integral(2), F, 1e-9 * F);
 
-  report.close();
-  const std::string text = test::read_file(dir / "r.out");
+  const std::string text = report_text();
   // The sand block of the first sand curve: x/b = 2.01/0.5 gives A = 0.8996, B = 0.5294.
   const std::string block =
       "         AT THE EXCAVATION SIDE\n"

@@ -59,9 +59,21 @@ SectionRun run(const std::string& input, int KUNIT, int NWS, int NCS, int NUEI) 
 
 struct KindCase {
   const char* name;
-  const char* records;  // header to the last record of the section
+  std::string records;  // header to the last record of the section
   std::string block;
 };
+
+// Records of a nonlinear cross section left empty: no reinforcement (N5), no
+// transverse reinforcement (N6), no strands (N7), nothing in N8, N9 without a
+// user table or strain hardening, N10 without strain hardening.
+const std::string kNoRebarsN5 = "0 0 0 0 0 0 0 0 0 0 0\n";
+const std::string kNoTransverseN6 = "0 0 0 0 0 0 0 0 0 0\n";
+const std::string kNoStrandsN7 = "0 0 0 0 0 0 0 0 0 0 0 0\n";
+const std::string kEmptyN8 = "0 0 0 0 0\n";
+const std::string kEmptyN9 = "0 0 0 0 0 0 0 0 0 0 0\n";
+const std::string kEmptyN10 = "0 0 0 0 0 0\n";
+const std::string kEmptyN7toN10 = kNoStrandsN7 + kEmptyN8 + kEmptyN9 + kEmptyN10;
+const std::string kEmptyN5toN10 = kNoRebarsN5 + kNoTransverseN6 + kEmptyN7toN10;
 
 const KindCase kKinds[] = {
     {"elastic_general",
@@ -176,11 +188,8 @@ const KindCase kKinds[] = {
      "0 4000 0 0 0 0 0 0 0 0\n"
      "NONE\n"
      "0 1 0 0 0 0 0 0 0 0 1\n"
-     "1 0 0 4 2 3 0.11 0.375 4 60000\n"
-     "0 0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0\n",
+     "1 0 0 4 2 3 0.11 0.375 4 60000\n" +
+         kEmptyN7toN10,
      "\n"
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : RECT                             \n"
@@ -204,13 +213,8 @@ const KindCase kKinds[] = {
      "48 0 0 0 0 0 0 0 3605000\n"
      "3 0 0 48 0 0 0 0 0 0 24\n"
      "0.375 4000 0 0 29000000 36000 3 0 12 0\n"
-     "'PIPE 24 STD'\n"
-     "0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0\n",
+     "'PIPE 24 STD'\n" +
+         kEmptyN5toN10,
      "\n"
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : CASED                            \n"
@@ -232,13 +236,8 @@ const KindCase kKinds[] = {
      "3 12 12.5 48 0 0 0.5 0.75 50 0.5 0\n"
      "0 4000 29000000 36000 29000000 50000 2 1 0 0\n"
      "NONE\n"
-     "0 2 0 0 2 0 0 0 29000000 60000 0\n"
-     "0 0 0 0 0 0 0 0 0 0\n"
-     "1 1.0 0.79 20.0 0.0\n2 1.27 1.27 -20.0 5.0\n"
-     "0 0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0\n",
+     "0 2 0 0 2 0 0 0 29000000 60000 0\n" +
+         kNoTransverseN6 + "1 1.0 0.79 20.0 0.0\n2 1.27 1.27 -20.0 5.0\n" + kEmptyN7toN10,
      "\n"
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : CASED H                          \n"
@@ -270,14 +269,11 @@ const KindCase kKinds[] = {
      "24 0 0 0 0 0 0 0 4415000\n"
      "4 0 0 24 11 0 0 0 0 0 0\n"
      "0 6000 0 0 0 0 0 0 0 0\n"
-     "NONE\n"
-     "0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 2 0.5 0.153 3.0 270000 28900 0 0\n"
-     "1 0 9.0 0.0 0\n2 0 -9.0 0.0 0\n"
-     "0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0\n",
+     "NONE\n" +
+         kNoRebarsN5 + kNoTransverseN6 +
+         "0 0 0 0 2 0.5 0.153 3.0 270000 28900 0 0\n"
+         "1 0 9.0 0.0 0\n2 0 -9.0 0.0 0\n" +
+         kEmptyN8 + kEmptyN9 + kEmptyN10,
      "\n"
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : PSC                              \n"
@@ -302,13 +298,8 @@ const KindCase kKinds[] = {
      "24 0 0 0 0 0 0 0 29000000\n"
      "7 0 0 0 0 0 0 0 0 0 24\n"
      "0.5 0 0 0 29000000 50000 0 0 0 0\n"
-     "NONE\n"
-     "0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0\n",
+     "NONE\n" +
+         kEmptyN5toN10,
      "\n"
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : SPP                              \n"
@@ -323,13 +314,8 @@ const KindCase kKinds[] = {
      "14 0 0 0 0 0 0 0 29000000\n"
      "9 14.6 13.6 0 0 0 0.615 0.615 0 0 0\n"
      "0 0 0 0 29000000 50000 0 0 3 0\n"
-     "'HP14X73'\n"
-     "0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0\n"
-     "0 0 0 0 0 0 0 0 0 0 0\n"
-     "0 0 0 0 0 0\n",
+     "'HP14X73'\n" +
+         kEmptyN5toN10,
      "\n"
      "      CROSS SECTION       :     1 \n"
      "      SECTION NAME        : HP                               \n"
@@ -374,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SectionKinds, ::testing::ValuesIn(kKinds),
 // and the internally generated set of that section. Table 1 is echoed
 // because cross section 2 uses it, though cross section 1 is elastic.
 
-const char* const kSiInput =
+const std::string kSiInput =
     "0.0 5.0 1\n"
     "5.0 12.0 2\n"
     // cross section 1, elastic
@@ -390,13 +376,10 @@ const char* const kSiInput =
     "500 0 0 1.0E9 0 0 0 0 0\n"
     "10 0 0 0 0 0 0 0 0 0 0\n"
     "0 0 0 0 0 0 0 0 0 0\n"
-    "NONE\n"
-    "0 0 0 0 0 0 0 0 0 0 0\n"
-    "0 0 0 0 0 0 0 0 0 0\n"
-    "0 0 0 0 0 0 0 0 0 0 0 0\n"
-    "0 0 0 0 0\n"
-    "0 0 0 1 0 0 0 0 0 0 0\n"
-    "0 0 0 0 0 0\n"
+    "NONE\n" +
+    kNoRebarsN5 + kNoTransverseN6 + kNoStrandsN7 + kEmptyN8 +
+    "0 0 0 1 0 0 0 0 0 0 0\n" +  // N9: the nonlinear EI index 1
+    kEmptyN10 +
     // user-defined table 1
     "1\n"
     "100.0\n"
@@ -532,8 +515,8 @@ TEST(Sections, EnglishElasticTableAndTaperedProperties) {
 TEST(Sections, NonlinearFlagTwoIsLeftOutOfPropertyTableAndSetEcho) {
   const std::string nonlinear_pipe =
       "0 0 0 2\nODD\n24 0 0 0 0 0 0 0 29000000\n7 0 0 0 0 0 0 0 0 0 24\n"
-      "0.5 0 0 0 29000000 50000 0 0 0 0\nNONE\n0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\n"
-      "0 0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n";
+      "0.5 0 0 0 29000000 50000 0 0 0 0\nNONE\n" +
+      kEmptyN5toN10;
   const SectionRun r = run("0 10 1\n" + nonlinear_pipe + "0 1\n10 0\n0 1\n1.0 0.01\n", 1, 1, 1, 0);
   ASSERT_FALSE(r.ended) << r.report;
   EXPECT_NE(r.report.find("      TYPE                :  NONLINEAR \n"), std::string::npos);
@@ -557,10 +540,9 @@ std::string elastic_block(const std::string& name) {
 }
 
 std::string user_ei_block(int index) {
-  return "0 0 0 1\nUEI\n10 0 0 0 0 0 0 0 0\n10 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\nNONE\n"
-         "0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0\n"
-         "0 0 0 " +
-         std::to_string(index) + " 0 0 0 0 0 0 0\n0 0 0 0 0 0\n";
+  return "0 0 0 1\nUEI\n10 0 0 0 0 0 0 0 0\n10 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\nNONE\n" +
+         kNoRebarsN5 + kNoTransverseN6 + kNoStrandsN7 + kEmptyN8 + "0 0 0 " +
+         std::to_string(index) + " 0 0 0 0 0 0 0\n" + kEmptyN10;
 }
 
 std::string points(int n) {
@@ -573,9 +555,9 @@ std::string rebar_section(int bars) {
   std::string s =
       "0 0 0 1\nBARS\n36 0 0 0 0 0 0 0 3605000\n2 0 0 36 0 0 0 0 0 0 0\n"
       "0 4000 0 0 0 0 0 0 0 0\nNONE\n0 0 0 0 " +
-      std::to_string(bars) + " 0.79 1 3 29000000 60000 0\n0 0 0 0 0 0 0 0 0 0\n";
+      std::to_string(bars) + " 0.79 1 3 29000000 60000 0\n" + kNoTransverseN6;
   for (int k = 1; k <= bars; ++k) s += "0 0 1 1 0\n";
-  return s + "0 0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0\n";
+  return s + kEmptyN7toN10;
 }
 
 struct LimitCase {

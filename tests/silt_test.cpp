@@ -9,13 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/single_precision.h"
 #include "soil/equivalent_depth.h"
 #include "soil/sand.h"
+#include "soil_fixture.h"
 #include "support/test_support.h"
 
 namespace kestra::soil {
@@ -302,55 +303,14 @@ TEST(Silt, ActiveLoadOffset) {
 // The layer routine on a silt layer (SI): excavation 2 m below the top of a
 // wall of 16 x 0.5 m; silt from the surface to 12 m, unit weight 19,
 // c = 10 kPa, phi = 30, KPY = 20000; WA/WP = 1.2/0.6.
-class SiltLayers : public ::testing::Test {
+class SiltLayers : public test::SoilModelTest {
  protected:
   void build(std::vector<SoilLayer> layers) {
-    ProfileInput in;
-    in.KUNIT = 2;
-    in.H = 2.0;
-    in.NI = 16;
-    in.DH = 0.5;
-    in.water_backfill = 50.0;
-    in.loading = 1;
-    in.layers = std::move(layers);
-    profile.build(in);
-    report.open((dir / "report.out").string());
-    file.open((dir / "py.out").string());
-    setup.KUNIT = 2;
-    setup.HW = 2.0;
-    setup.DH = 0.5;
-    setup.WA = 1.2;
-    setup.WP = 0.6;
-    setup.b_ref = 0.3048;
-    setup.r = 2.0;
-    labels = unit_labels(-1);
-    ctx = std::make_unique<ModelContext>(profile, setup, labels, report, file, err);
+    SoilModelTest::build(test::wall_profile(2, 2.0, 16, 0.5, 50.0, 1, std::move(layers)), 1.2, 0.6);
   }
   static SoilLayer layer(int id, double bottom, double thickness, double c, double phi) {
-    SoilLayer s;
-    s.IDSOIL = id;
-    s.bottom = bottom;
-    s.thickness = thickness;
-    const double v[6] = {19.0, c, phi, 0.0, 20000.0, 0.0};
-    for (int i = 0; i < 6; ++i) s.top[i] = s.bot[i] = v[i];
-    return s;
+    return test::soil_layer(id, bottom, thickness, {19.0, c, phi, 0.0, 20000.0, 0.0});
   }
-  std::string report_text() {
-    report.close();
-    return test::read_file(dir / "report.out");
-  }
-  std::string file_text() {
-    file.close();
-    return test::read_file(dir / "py.out");
-  }
-
-  test::ScratchDir dir;
-  Profile profile;
-  ModelSetup setup;
-  UnitLabels labels;
-  TextOut report, file;
-  std::ostringstream err;
-  std::unique_ptr<ModelContext> ctx;
 };
 
 TEST_F(SiltLayers, ReportBlockAndCurveRecordsOfTheFirstCurve) {

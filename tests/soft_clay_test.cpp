@@ -8,12 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "engine/single_precision.h"
 #include "soil/equivalent_depth.h"
+#include "soil_fixture.h"
 #include "support/test_support.h"
 
 namespace kestra::soil {
@@ -175,51 +174,17 @@ TEST(SoftClay, EquivalentDepthMatchesTheIntegratedResistance) {
 // The layer routine on a two-layer soft-clay profile (SI): excavation 2 m
 // below the top of a wall of 16 x 0.5 m; clay c = 20 kPa to 2 m below the
 // excavation, c = 40 kPa below; unit weight 18; WA/WP = 2.
-class SoftClayLayers : public ::testing::Test {
+class SoftClayLayers : public test::SoilModelTest {
  protected:
   void build(double e50) {
-    ProfileInput in;
-    in.KUNIT = 2;
-    in.H = 2.0;
-    in.NI = 16;
-    in.DH = 0.5;
-    in.water_backfill = 50.0;
-    in.loading = 1;
-    in.layers = {clay(4.0, 4.0, 20.0, e50), clay(12.0, 8.0, 40.0, 0.01)};
-    profile.build(in);
-    report.open((dir / "report.out").string());
-    file.open((dir / "py.out").string());
-    setup.KUNIT = 2;
-    setup.HW = 2.0;
-    setup.DH = 0.5;
-    setup.WA = 1.0;
-    setup.WP = 0.5;
-    setup.b_ref = 0.3048;
-    setup.r = 2.0;
-    labels = unit_labels(-1);
-    ctx = std::make_unique<ModelContext>(profile, setup, labels, report, file, err);
+    SoilModelTest::build(
+        test::wall_profile(2, 2.0, 16, 0.5, 50.0, 1,
+                           {clay(4.0, 4.0, 20.0, e50), clay(12.0, 8.0, 40.0, 0.01)}),
+        1.0, 0.5);
   }
   static SoilLayer clay(double bottom, double thickness, double c, double e50) {
-    SoilLayer s;
-    s.IDSOIL = 1;
-    s.bottom = bottom;
-    s.thickness = thickness;
-    const double v[6] = {18.0, c, 0.0, e50, 0.0, 0.0};
-    for (int i = 0; i < 6; ++i) s.top[i] = s.bot[i] = v[i];
-    return s;
+    return test::soil_layer(1, bottom, thickness, {18.0, c, 0.0, e50, 0.0, 0.0});
   }
-  std::string report_text() {
-    report.close();
-    return test::read_file(dir / "report.out");
-  }
-
-  test::ScratchDir dir;
-  Profile profile;
-  ModelSetup setup;
-  UnitLabels labels;
-  TextOut report, file;
-  std::ostringstream err;
-  std::unique_ptr<ModelContext> ctx;
 };
 
 TEST_F(SoftClayLayers, ResistanceIntegralGivesTheEquivalentDepthOfTheLayerBelow) {

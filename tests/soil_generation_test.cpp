@@ -15,6 +15,7 @@
 #include "engine/errors.h"
 #include "engine/fortran_format.h"
 #include "engine/single_precision.h"
+#include "soil_fixture.h"
 #include "solver/iteration.h"
 #include "support/test_support.h"
 
@@ -170,13 +171,7 @@ class TwoClayLayers : public ::testing::Test {
     ctx = std::make_unique<RunContext>(RunContext{*st, in, report, plot, log, clock});
   }
   static SoilLayer clay(double bottom, double thickness, double c, double e50) {
-    SoilLayer s;
-    s.IDSOIL = 1;
-    s.bottom = bottom;
-    s.thickness = thickness;
-    const double v[6] = {18.0, c, 0.0, e50, 0.0, 0.0};
-    for (int i = 0; i < 6; ++i) s.top[i] = s.bot[i] = v[i];
-    return s;
+    return test::soil_layer(1, bottom, thickness, {18.0, c, 0.0, e50, 0.0, 0.0});
   }
   std::string closed(TextOut& out, const char* name) {
     out.close();

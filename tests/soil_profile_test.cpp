@@ -14,6 +14,7 @@
 
 #include "engine/errors.h"
 #include "engine/single_precision.h"
+#include "soil_fixture.h"
 #include "support/test_support.h"
 
 namespace kestra::soil {
@@ -24,17 +25,9 @@ double rad(double deg) { return deg * sp::kPi / 180.0; }
 
 // An input layer: soil code, bottom and thickness (inches), then unit weight,
 // S, PHI, E50, KPY and the sixth parameter at the top and at the bottom.
-SoilLayer layer(int id, double bottom, double thickness, std::array<double, 6> top,
-                std::array<double, 6> bot) {
-  SoilLayer s;
-  s.IDSOIL = id;
-  s.bottom = bottom;
-  s.thickness = thickness;
-  for (std::size_t i = 0; i < 6; ++i) {
-    s.top[i] = top[i];
-    s.bot[i] = bot[i];
-  }
-  return s;
+SoilLayer layer(int id, double bottom, double thickness, const test::SoilFigures& top,
+                const test::SoilFigures& bot) {
+  return test::soil_layer(id, bottom, thickness, top, bot);
 }
 
 // Excavation 10 ft (120 in) below the top of the wall, English units.

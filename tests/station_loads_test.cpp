@@ -195,17 +195,7 @@ class LoadingRecords : public ::testing::Test {
     plot.close();
     return test::read_file(dir / "plot.plt");
   }
-  std::vector<std::vector<double>> plot_numbers() {
-    std::vector<std::vector<double>> out;
-    for (const std::string& line : test::split_lines(plot_text())) {
-      std::istringstream ss(line);
-      std::vector<double> v;
-      double x = 0.0;
-      while (ss >> x) v.push_back(x);
-      out.push_back(v);
-    }
-    return out;
-  }
+  std::vector<std::vector<double>> plot_numbers() { return test::numbers_per_line(plot_text()); }
   void run(int KUNIT, int points) {
     st->data.control.KUNIT = KUNIT;
     DepthPointTables& dp = st->depth_points;

@@ -7,11 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "engine/single_precision.h"
+#include "soil_fixture.h"
 #include "support/test_support.h"
 
 namespace kestra::soil {
@@ -161,56 +160,19 @@ TEST(StiffClayDry, NoStrainGivesAFiniteZeroCurve) {
 // WA = 96 in (no group reduction).
 // Layer 1 (0 to 60 in below the excavation): S = 10 + 4 x/60 psi, e50 0.005.
 // Layer 2 (60 to the cut at 132 in): S = 20 + (x - 60)/12 psi, e50 0.004.
-class StiffClayDryLayers : public ::testing::Test {
+class StiffClayDryLayers : public test::SoilModelTest {
  protected:
   void build(int loading) {
-    ProfileInput in;
-    in.KUNIT = 1;
-    in.H = 120.0;
-    in.NI = 40;
-    in.DH = 6.0;
-    in.water_backfill = 1000.0;
-    in.loading = loading;
+    ProfileInput in = test::wall_profile(
+        1, 120.0, 40, 6.0, 1000.0, loading,
+        {layer(180.0, 180.0, 10.0, 14.0, 0.005), layer(300.0, 120.0, 20.0, 30.0, 0.004)});
     in.cycles = 0.0;  // cyclic: taken as 100
-    in.layers = {layer(180.0, 180.0, 10.0, 14.0, 0.005), layer(300.0, 120.0, 20.0, 30.0, 0.004)};
-    profile.build(in);
-    report.open((dir / "report.out").string());
-    file.open((dir / "py.out").string());
-    setup.KUNIT = 1;
-    setup.HW = 120.0;
-    setup.DH = 6.0;
-    setup.WA = 96.0;
-    setup.WP = 24.0;
-    setup.b_ref = 12.0;
-    setup.r = 4.0;
-    labels = unit_labels(1);
-    ctx = std::make_unique<ModelContext>(profile, setup, labels, report, file, err);
+    SoilModelTest::build(in, 96.0, 24.0);
   }
   static SoilLayer layer(double bottom, double thickness, double s_top, double s_bot, double e50) {
-    SoilLayer s;
-    s.IDSOIL = 3;
-    s.bottom = bottom;
-    s.thickness = thickness;
-    const double top[6] = {0.07, s_top, 0.0, e50, 0.0, 0.0};
-    const double bot[6] = {0.07, s_bot, 0.0, e50, 0.0, 0.0};
-    for (int i = 0; i < 6; ++i) {
-      s.top[i] = top[i];
-      s.bot[i] = bot[i];
-    }
-    return s;
+    return test::soil_layer(3, bottom, thickness, {0.07, s_top, 0.0, e50, 0.0, 0.0},
+                            {0.07, s_bot, 0.0, e50, 0.0, 0.0});
   }
-  std::string report_text() {
-    report.close();
-    return test::read_file(dir / "report.out");
-  }
-
-  test::ScratchDir dir;
-  Profile profile;
-  ModelSetup setup;
-  UnitLabels labels;
-  TextOut report, file;
-  std::ostringstream err;
-  std::unique_ptr<ModelContext> ctx;
 };
 
 TEST_F(StiffClayDryLayers, ResistanceIntegralGivesTheEquivalentDepthOfTheLayerBelow) {

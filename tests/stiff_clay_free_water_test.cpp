@@ -8,11 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "engine/single_precision.h"
+#include "soil_fixture.h"
 #include "support/test_support.h"
 
 namespace kestra::soil {
@@ -214,57 +213,19 @@ TEST(StiffClayFreeWater, NoStrainOrNoStrengthGivesAFiniteZeroCurve) {
 // Layer 1 (0 to 1 m below the excavation): S = 80 + 24 x, e50 = 0.005,
 // KPY = 5e5. Layer 2 (1 m to the cut 3 m below the excavation): S from 150
 // rising 20 per metre, e50 = 0.006.
-class StiffClayFreeWaterLayers : public ::testing::Test {
+class StiffClayFreeWaterLayers : public test::SoilModelTest {
  protected:
   void SetUp() override {
-    ProfileInput in;
-    in.KUNIT = 2;
-    in.H = 2.0;
-    in.NI = 8;
-    in.DH = 0.5;
-    in.water_backfill = 0.0;
-    in.loading = 1;
-    in.layers = {layer(3.0, 3.0, 80.0, 104.0, 0.005, 5.0e5),
-                 layer(7.0, 4.0, 150.0, 230.0, 0.006, 8.0e5)};
-    profile.build(in);
-    report.open((dir / "report.out").string());
-    file.open((dir / "py.out").string());
-    setup.KUNIT = 2;
-    setup.HW = 2.0;
-    setup.DH = 0.5;
-    setup.WA = 4.0;
-    setup.WP = 1.0;
-    setup.b_ref = 0.3048;
-    setup.r = 4.0;
-    labels = unit_labels(-1);
-    ctx = std::make_unique<ModelContext>(profile, setup, labels, report, file, err);
+    build(test::wall_profile(2, 2.0, 8, 0.5, 0.0, 1,
+                             {layer(3.0, 3.0, 80.0, 104.0, 0.005, 5.0e5),
+                              layer(7.0, 4.0, 150.0, 230.0, 0.006, 8.0e5)}),
+          4.0, 1.0);
   }
   static SoilLayer layer(double bottom, double thickness, double s_top, double s_bot, double e50,
                          double kpy) {
-    SoilLayer s;
-    s.IDSOIL = 2;
-    s.bottom = bottom;
-    s.thickness = thickness;
-    const double top[6] = {19.0, s_top, 0.0, e50, kpy, 0.0};
-    const double bot[6] = {19.0, s_bot, 0.0, e50, kpy, 0.0};
-    for (int i = 0; i < 6; ++i) {
-      s.top[i] = top[i];
-      s.bot[i] = bot[i];
-    }
-    return s;
+    return test::soil_layer(2, bottom, thickness, {19.0, s_top, 0.0, e50, kpy, 0.0},
+                            {19.0, s_bot, 0.0, e50, kpy, 0.0});
   }
-  std::string report_text() {
-    report.close();
-    return test::read_file(dir / "report.out");
-  }
-
-  test::ScratchDir dir;
-  Profile profile;
-  ModelSetup setup;
-  UnitLabels labels;
-  TextOut report, file;
-  std::ostringstream err;
-  std::unique_ptr<ModelContext> ctx;
 };
 
 TEST_F(StiffClayFreeWaterLayers, ResidualIntegralWithPlainDepthAndRunningAverageStrength) {

@@ -9,12 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/errors.h"
 #include "engine/single_precision.h"
+#include "soil_fixture.h"
 #include "support/test_support.h"
 
 namespace kestra::soil {
@@ -95,30 +96,13 @@ TEST(WeakRock, WithoutModulusOrStrainTheCurveIsFiniteAndZero) {
 }
 
 SoilLayer layer(int id, double bottom, double thickness, double S_top, double S_bot) {
-  SoilLayer s;
-  s.IDSOIL = id;
-  s.bottom = bottom;
-  s.thickness = thickness;
-  const double top[6] = {22.0, S_top, 0.0, 0.0005, 1.0e5, 50.0};
-  const double bot[6] = {22.0, S_bot, 0.0, 0.0005, 1.0e5, 50.0};
-  for (int i = 0; i < 6; ++i) {
-    s.top[i] = top[i];
-    s.bot[i] = bot[i];
-  }
-  return s;
+  return test::soil_layer(id, bottom, thickness, {22.0, S_top, 0.0, 0.0005, 1.0e5, 50.0},
+                          {22.0, S_bot, 0.0, 0.0005, 1.0e5, 50.0});
 }
 
 Profile make_profile(std::vector<SoilLayer> layers) {
-  ProfileInput in;
-  in.KUNIT = 2;
-  in.H = 2.0;
-  in.NI = 30;
-  in.DH = 0.5;
-  in.water_backfill = 50.0;
-  in.loading = 1;
-  in.layers = std::move(layers);
   Profile P;
-  P.build(in);
+  P.build(test::wall_profile(2, 2.0, 30, 0.5, 50.0, 1, std::move(layers)));
   return P;
 }
 
@@ -145,47 +129,13 @@ TEST(WeakRock, AverageStrengthFromTheLayerTop) {
 // The layer routine on a weak-rock layer (SI): excavation 2 m below the top
 // of a wall of 16 x 0.5 m; weak rock from the surface to 12 m, unit weight
 // 22, qu = 5000, Eir = 1e5, krm = 0.0005, RQD = 50; WA/WP = 1.2/0.6.
-class WeakRockLayers : public ::testing::Test {
+class WeakRockLayers : public test::SoilModelTest {
  protected:
   void build(double qu, double WA, double HW) {
-    ProfileInput in;
-    in.KUNIT = 2;
-    in.H = 2.0;
-    in.NI = 16;
-    in.DH = 0.5;
-    in.water_backfill = 50.0;
-    in.loading = 1;
-    in.layers = {layer(7, 12.0, 12.0, qu, qu)};
-    profile.build(in);
+    SoilModelTest::build(
+        test::wall_profile(2, 2.0, 16, 0.5, 50.0, 1, {layer(7, 12.0, 12.0, qu, qu)}), WA, 0.6, HW);
     profile.set_outputs(&report, &err);
-    report.open((dir / "report.out").string());
-    file.open((dir / "py.out").string());
-    setup.KUNIT = 2;
-    setup.HW = HW;
-    setup.DH = 0.5;
-    setup.WA = WA;
-    setup.WP = 0.6;
-    setup.b_ref = 0.3048;
-    setup.r = std::max(1.0, WA / 0.6);
-    labels = unit_labels(-1);
-    ctx = std::make_unique<ModelContext>(profile, setup, labels, report, file, err);
   }
-  std::string report_text() {
-    report.close();
-    return test::read_file(dir / "report.out");
-  }
-  std::string file_text() {
-    file.close();
-    return test::read_file(dir / "py.out");
-  }
-
-  test::ScratchDir dir;
-  Profile profile;
-  ModelSetup setup;
-  UnitLabels labels;
-  TextOut report, file;
-  std::ostringstream err;
-  std::unique_ptr<ModelContext> ctx;
 };
 
 TEST_F(WeakRockLayers, ReportBlockAndCurveRecordsOfTheFirstCurve) {

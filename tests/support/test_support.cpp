@@ -25,6 +25,13 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+TextSink::TextSink() { out.open((dir_ / "out.txt").string()); }
+
+std::string TextSink::text() {
+  out.close();
+  return read_file(dir_ / "out.txt");
+}
+
 std::string read_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   if (!in) return {};
@@ -51,6 +58,18 @@ std::vector<std::string> split_lines(const std::string& text) {
   }
   if (!cur.empty()) lines.push_back(cur);
   return lines;
+}
+
+std::vector<std::vector<double>> numbers_per_line(const std::string& text) {
+  std::vector<std::vector<double>> out;
+  for (const std::string& line : split_lines(text)) {
+    std::istringstream ss(line);
+    std::vector<double> v;
+    double x = 0.0;
+    while (ss >> x) v.push_back(x);
+    out.push_back(v);
+  }
+  return out;
 }
 
 std::string first_difference(const std::string& expected, const std::string& actual) {

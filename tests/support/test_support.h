@@ -1,10 +1,13 @@
-// Shared helpers of the test suite: scratch folders, whole-file reads and a
-// line-by-line comparison that names the first line that differs.
+// Shared helpers of the test suite: scratch folders, whole-file reads, a
+// text file written through TextOut and read back, and a line-by-line
+// comparison that names the first line that differs.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "engine/text_out.h"
 
 namespace kestra::test {
 
@@ -22,9 +25,23 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// A text file in a scratch folder, written through `out` and read back.
+class TextSink {
+ public:
+  TextSink();
+  // Closes the file and returns what was written to it.
+  std::string text();
+  TextOut out;
+
+ private:
+  ScratchDir dir_;
+};
+
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& text);
 std::vector<std::string> split_lines(const std::string& text);
+// The numbers of each line of a text, as a free-format read finds them.
+std::vector<std::vector<double>> numbers_per_line(const std::string& text);
 
 // Empty when equal; otherwise the first differing line, expected and actual.
 std::string first_difference(const std::string& expected, const std::string& actual);
