@@ -6,6 +6,7 @@
 #include "engine/driver.h"
 #include "engine/errors.h"
 #include "engine/fortran_format.h"
+#include "engine/single_precision.h"
 #include "solver/grid.h"
 
 namespace kestra::input {
@@ -176,7 +177,7 @@ void tie_backs(ListReader& in, TextOut& report, ProblemData& data) {
   StationData& st = data.stations;
   if (c.NTB > kMaxTieBacks) storage_exceeded(report, "TIE BACKS", c.NTB, kMaxTieBacks);
   const bool english = c.KUNIT == 1;
-  const double pi = static_cast<double>(3.1416f);
+  const double pi = sp::kPi;  // 3.1416 held in single precision
   for (int t = 1; t <= c.NTB; ++t) {
     TieBack& tb = data.tie_backs[t];
     in.begin_record("tie-back record " + std::to_string(t));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/single_precision.h"
 #include "input/model.h"
 #include "solver/fd_solver.h"
 
@@ -62,7 +63,7 @@ WallResults compute_results(const ProblemData& data, std::span<const double> soi
     }
   }
 
-  const double pi = static_cast<double>(3.1416f);
+  const double pi = sp::kPi;  // 3.1416 held in single precision
   for (int t = 1; t <= std::min(c.NTB, kMaxTieBacks); ++t) {
     const TieBack& tb = data.tie_backs[t];
     const double y = on_grid(tb.station) ? w[at(tb.station)] : 0.0;
