@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/text_out.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/model.h"
 #include "solver/fd_solver.h"
 #include "solver/iteration.h"
 

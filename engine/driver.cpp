@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
+#include "core/analysis_end.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
 #include "engine/run_files.h"
 #include "input/control.h"
 #include "input/deflections.h"
@@ -62,10 +63,7 @@ void check_grid(RunContext& ctx) {
   } else if (!(c.DH > 0.0)) {
     message = "     ERROR -- INCREMENT LENGTH MUST BE GREATER THAN ZERO";
   }
-  if (message.empty()) return;
-  ctx.report.empty(2);
-  ctx.report.line(message);
-  throw AnalysisEnd(message);
+  if (!message.empty()) end_analysis(ctx.report, message);
 }
 
 // The lateral pressure of the surcharges added to a specified active earth
@@ -119,10 +117,8 @@ void earth_pressure_loads(RunContext& ctx) {
     // The spring curves travel with the generated p-y curves; with user
     // curves they would be replaced by curves read from the input.
     if (c.KPYG != 2) {
-      ctx.report.empty(2);
-      ctx.report.line(
-          "     ERROR -- EARTH-PRESSURE SPRINGS (KEP = 4) NEED GENERATED P-Y CURVES (KPYG = 2)");
-      throw AnalysisEnd("earth-pressure springs without generated p-y curves");
+      end_analysis(ctx.report,
+                   "     ERROR -- EARTH-PRESSURE SPRINGS (KEP = 4) NEED GENERATED P-Y CURVES (KPYG = 2)");
     }
     build_earth_pressure_springs(ctx);
     skip_through = solver::excavation_station(c) + 1;
@@ -142,11 +138,7 @@ void check_beyond_tip(RunContext& ctx) {
   const int e6 = NI + 2;
   const double sum = st.EI[e5] + st.Q[e5] + st.S[e5] + st.T[e5] + st.R[e5] + st.P[e5] +
                      st.EI[e6] + st.T[e6] + st.R[e6] + st.P[e6];
-  if (sum != 0.0) {
-    ctx.report.empty(2);
-    ctx.report.line("     ERROR -- NON-ZERO TABLE 4 DATA BEYOND END");
-    throw AnalysisEnd("non-zero data beyond the wall tip");
-  }
+  if (sum != 0.0) end_analysis(ctx.report, "     ERROR -- NON-ZERO TABLE 4 DATA BEYOND END");
 }
 
 // Wall, sections, loads, supports, tie-backs, reduction factors and the earth
@@ -280,12 +272,6 @@ void write_stage_heading(TextOut& out, const RunState& st) {
   } else {
     out.line("      Long Term :  " + first70(drv.first_title));
   }
-}
-
-void write_storage_message(TextOut& report) {
-  report.empty(2);
-  report.line("     TOO MUCH DATA FOR AVAILABLE STORAGE");
-  report.empty(2);
 }
 
 void run_problems(RunContext& ctx) {

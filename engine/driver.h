@@ -4,7 +4,7 @@
 // ends the run at "END OF ANALYSIS".
 #pragma once
 
-#include "engine/run_context.h"
+#include "core/run_context.h"
 
 namespace kestra {
 
@@ -15,8 +15,5 @@ void run_problems(RunContext& ctx);
 
 // The stage heading of the current problem (report or iteration log).
 void write_stage_heading(TextOut& out, const RunState& st);
-
-// The storage message, between two empty lines before and two after.
-void write_storage_message(TextOut& report);
 
 }  // namespace kestra

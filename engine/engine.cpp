@@ -7,9 +7,9 @@
 #include <mutex>
 
 #include "engine/driver.h"
-#include "engine/errors.h"
+#include "core/errors.h"
 #include "engine/run_files.h"
-#include "engine/run_state.h"
+#include "core/run_state.h"
 #include "kestra/kestra.h"
 
 namespace kestra {
@@ -64,7 +64,7 @@ Outcome run_with_strings(RunState& state, const Clock& clock) {
                                                        : "iteration log \"" + s.log) +
          "\" cannot be written");
   } else {
-    input::ListReader reader(files.input, s.input);
+    ListReader reader(files.input, s.input);
     RunContext ctx{state, reader, files.report, files.plot, files.log, clock};
     try {
       run_problems(ctx);

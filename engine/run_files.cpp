@@ -4,9 +4,9 @@
 #include <istream>
 #include <ostream>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "input/list_reader.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
+#include "core/list_reader.h"
 
 namespace kestra {
 
@@ -25,7 +25,7 @@ std::string trim_right(const std::string& text) {
 }  // namespace
 
 void read_names_file(std::istream& in, RunStrings& strings, std::ostream& err) {
-  input::ListReader reader(in, kNamesFile);
+  ListReader reader(in, kNamesFile);
   strings.version = fixed_width(reader.read_line("the version text (record 1)"), 12);
   reader.read_line("record 2");
   reader.read_line("record 3");

@@ -6,8 +6,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "engine/run_state.h"
-#include "engine/text_out.h"
+#include "core/run_state.h"
+#include "core/text_out.h"
 #include "kestra/kestra.h"
 
 namespace kestra {

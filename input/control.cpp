@@ -1,6 +1,6 @@
 #include "input/control.h"
 
-#include "engine/fortran_format.h"
+#include "core/fortran_format.h"
 
 namespace kestra::input {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/text_out.h"
-#include "engine/units.h"
-#include "input/list_reader.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/units.h"
+#include "core/list_reader.h"
+#include "core/model.h"
 
 namespace kestra::input {
 

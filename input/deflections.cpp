@@ -2,16 +2,10 @@
 
 #include <string>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
+#include "core/analysis_end.h"
+#include "core/fortran_format.h"
 
 namespace kestra::input {
-
-void stations_not_in_order(TextOut& report) {
-  report.empty(2);
-  report.line("     ERROR STOP -- STATIONS NOT IN ORDER");
-  throw AnalysisEnd("stations not in order");
-}
 
 void write_specified_heading(TextOut& report, const UnitLabels& u) {
   const std::string rule = std::string(6, ' ') + std::string(50, '*');
@@ -28,10 +22,7 @@ void write_specified_heading(TextOut& report, const UnitLabels& u) {
 namespace {
 
 [[noreturn]] void point_fault(TextOut& report, const std::string& line1, const std::string& line2) {
-  report.empty(2);
-  report.line(line1);
-  report.line(line2);
-  throw AnalysisEnd(line1);
+  end_analysis(report, {line1, line2});
 }
 
 // The stations whose equations a point replaces: its own for a deflection,
@@ -84,10 +75,8 @@ void read_specified_points(ListReader& in, TextOut& report, ProblemData& data) {
     // A slope needs the stations on both sides; a point below the first
     // fictitious station under the tip has no equation to hold it.
     if (sta > c.NI + 1) {
-      report.empty(2);
-      report.line("     ERROR -- SPECIFIED POINT AT STATION " + std::to_string(sta) +
-                  " LIES BELOW THE WALL TIP");
-      throw AnalysisEnd("specified point below the wall tip");
+      end_analysis(report, "     ERROR -- SPECIFIED POINT AT STATION " + std::to_string(sta) +
+                               " LIES BELOW THE WALL TIP");
     }
     // A slope is held by the equations of the stations on both sides of its
     // point, which must both be solved: stations 0 to NI.

@@ -2,10 +2,10 @@
 // deflection, slope or both, turned into boundary codes of the stations.
 #pragma once
 
-#include "engine/text_out.h"
-#include "engine/units.h"
-#include "input/list_reader.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/units.h"
+#include "core/list_reader.h"
+#include "core/model.h"
 
 namespace kestra::input {
 
@@ -20,8 +20,5 @@ void write_specified_heading(TextOut& report, const UnitLabels& u);
 // those above and below it) meet an earlier point's, unless it repeats that
 // point exactly.
 void read_specified_points(ListReader& in, TextOut& report, ProblemData& data);
-
-// The order message, shared by every reader of station ranges.
-[[noreturn]] void stations_not_in_order(TextOut& report);
 
 }  // namespace kestra::input

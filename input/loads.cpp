@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "engine/driver.h"
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "engine/single_precision.h"
-#include "solver/grid.h"
+#include "core/analysis_end.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
+#include "core/single_precision.h"
+#include "core/station_grid.h"
 
 namespace kestra::input {
 
@@ -21,11 +21,6 @@ void framed_heading(TextOut& report, const char* caption) {
   report.line(kRule);
 }
 
-[[noreturn]] void end_with(TextOut& report, const std::string& message) {
-  report.empty(2);
-  report.line(message);
-  throw AnalysisEnd(message);
-}
 
 // A count record: one integer. A negative count ends the analysis.
 int read_count(ListReader& in, TextOut& report, const char* record, const char* what) {
@@ -34,7 +29,7 @@ int read_count(ListReader& in, TextOut& report, const char* record, const char* 
   in.read(n, what);
   in.end_record();
   if (n < 0) {
-    end_with(report, std::string("     ERROR -- NEGATIVE NUMBER OF ") + what + ":" + fmt::I(n, 6));
+    end_analysis(report, std::string("     ERROR -- NEGATIVE NUMBER OF ") + what + ":" + fmt::I(n, 6));
   }
   return n;
 }
@@ -55,7 +50,7 @@ std::string station_columns(int s, int FROM, int TO, int CONTD) {
 }
 
 void table_row(TextOut& report, int s, int FROM, int TO, int CONTD,
-               const solver::StationValues& v) {
+               const StationValues& v) {
   std::string row = station_columns(s, FROM, TO, CONTD) + " ";
   for (double x : {v.EI, v.Q, v.S, v.T, v.R, v.P}) row += fmt::PE(x, 10, 3);
   report.line(row);
@@ -92,7 +87,7 @@ void stiffness_heading(TextOut& report, const UnitLabels& u) {
 void wall_section_rows(TextOut& report, ProblemData& data) {
   const ControlData& c = data.control;
   if (c.NWS > kMaxWallSections) storage_exceeded(report, "WALL SECTIONS", c.NWS, kMaxWallSections);
-  solver::RangeChain chain;
+  RangeChain chain;
   for (int k = 1; k <= c.NWS; ++k) {
     const WallSection& ws = data.wall_sections[k];
     ElasticStiffness e;
@@ -101,7 +96,7 @@ void wall_section_rows(TextOut& report, ProblemData& data) {
     }
     const int top = station_of_depth(ws.top, c);
     const int bottom = station_of_depth(ws.bottom, c);
-    solver::StationValues v;
+    StationValues v;
     v.EI = e.E_top * e.I_top;
     int s = chain.apply(report, data.stations, c.NI, 2, top, top, v);
     table_row(report, s, top, top, 2, v);
@@ -117,7 +112,7 @@ void distributed_loads(ListReader& in, TextOut& report, ProblemData& data) {
   const int n =
       read_count(in, report, "the distributed-load count record", "DISTRIBUTED LOAD RECORDS");
   data.torques.clear();
-  solver::RangeChain chain;
+  RangeChain chain;
   for (int r = 1; r <= n; ++r) {
     int CONTD = 0, FROM = 0, TO = 0;
     double Q = 0.0, T = 0.0, P = 0.0;
@@ -129,7 +124,7 @@ void distributed_loads(ListReader& in, TextOut& report, ProblemData& data) {
     in.read(T, "T (torque)");
     in.read(P, "P (axial load)");
     in.end_record();
-    solver::StationValues v;
+    StationValues v;
     v.Q = Q;
     v.T = T;
     v.P = -P;  // the table holds the axial load with its sign reversed
@@ -148,7 +143,7 @@ void supports(ListReader& in, TextOut& report, ProblemData& data) {
   const int n = read_count(in, report, "the support count record", "SUPPORT RECORDS");
   if (n > kMaxSupports) storage_exceeded(report, "SUPPORT RECORDS", n, kMaxSupports);
   data.support_count = n;
-  solver::RangeChain chain;
+  RangeChain chain;
   for (int r = 1; r <= n; ++r) {
     Support sp;
     int CONTD = 0;
@@ -159,7 +154,7 @@ void supports(ListReader& in, TextOut& report, ProblemData& data) {
     in.read(sp.S, "S (stiffness of transverse resistance)");
     in.read(sp.R, "R (stiffness of torsional resistance)");
     in.end_record();
-    solver::StationValues v;
+    StationValues v;
     v.S = sp.S;
     v.R = sp.R;
     const int s = chain.apply(report, st, c.NI, CONTD, sp.from, sp.to, v);
@@ -190,14 +185,14 @@ void tie_backs(ListReader& in, TextOut& report, ProblemData& data) {
     in.read(tb.prestress, "the prestress force");
     in.end_record();
     if (!(tb.spacing > 0.0) || !(tb.unbonded_length > 0.0)) {
-      end_with(report, "     ERROR -- TIE BACK" + fmt::I(t, 3) +
+      end_analysis(report, "     ERROR -- TIE BACK" + fmt::I(t, 3) +
                            " NEEDS A POSITIVE ANCHOR SPACING AND UNBONDED LENGTH");
     }
     // The spring and the prestress are shared out by WSPC over the anchor
     // spacing: without a width of wall per element the anchor would silently
     // vanish from the analysis.
     if (!(c.WSPC > 0.0)) {
-      end_with(report, "     ERROR -- TIE BACK" + fmt::I(t, 3) +
+      end_analysis(report, "     ERROR -- TIE BACK" + fmt::I(t, 3) +
                            " NEEDS A POSITIVE WIDTH OF WALL PER ELEMENT (WSPC)");
     }
     tb.station = station_of_depth(tb.depth, c);
@@ -210,10 +205,10 @@ void tie_backs(ListReader& in, TextOut& report, ProblemData& data) {
       tb.stiffness = tb.area * tb.modulus * cs / ((tb.spacing / c.WSPC) * tb.unbonded_length);
       tb.prestress_load = -(c.WSPC / tb.spacing) * tb.prestress * cs;
     }
-    solver::StationValues v;
+    StationValues v;
     v.Q = tb.prestress_load;
     v.S = tb.stiffness;
-    solver::distribute(report, st, c.NI, tb.station, tb.station, v, v);
+    distribute(report, st, c.NI, tb.station, tb.station, v, v);
     v.EI = ei_at(st, c.NI, tb.station);
     table_row(report, 1, tb.station, tb.station, 1, v);
   }
@@ -350,11 +345,11 @@ void read_user_curves(ListReader& in, TextOut& report, TextOut& plot, ProblemDat
                        kMaxCurvePoints);
     }
     if (NPTS < 2) {
-      end_with(report, "     ERROR -- P-Y CURVE AT STATION" + fmt::I(STA, 5) + " HAS" +
+      end_analysis(report, "     ERROR -- P-Y CURVE AT STATION" + fmt::I(STA, 5) + " HAS" +
                            fmt::I(NPTS, 4) + " POINTS: AT LEAST 2 ARE NEEDED");
     }
     if (STA < 0) {
-      end_with(report, "     ERROR -- P-Y CURVE AT STATION" + fmt::I(STA, 5) +
+      end_analysis(report, "     ERROR -- P-Y CURVE AT STATION" + fmt::I(STA, 5) +
                            " LIES ABOVE THE TOP OF THE WALL");
     }
 

@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-#include "engine/depth_points.h"
-#include "engine/text_out.h"
-#include "engine/units.h"
-#include "input/list_reader.h"
-#include "input/model.h"
+#include "core/depth_points.h"
+#include "core/text_out.h"
+#include "core/units.h"
+#include "core/list_reader.h"
+#include "core/model.h"
 
 namespace kestra::input {
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
+#include "core/analysis_end.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
 
 namespace kestra::input {
 
@@ -39,9 +40,7 @@ std::string num(std::int64_t v) {
 
 // An input value that points nowhere: its message and the end of the analysis.
 [[noreturn]] void input_fault(TextOut& report, const std::string& what) {
-  report.empty(2);
-  report.line("     ERROR -- " + what);
-  throw AnalysisEnd(what);
+  end_analysis(report, "     ERROR -- " + what);
 }
 
 // A count read from the input, as a number of records: a negative count

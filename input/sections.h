@@ -9,10 +9,10 @@
 // elastic sections, and echoes each group in the report.
 #pragma once
 
-#include "engine/text_out.h"
-#include "engine/units.h"
-#include "input/list_reader.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/units.h"
+#include "core/list_reader.h"
+#include "core/model.h"
 
 namespace kestra::input {
 

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
+#include "core/analysis_end.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
 #include "input/loads.h"
 
 namespace kestra::input {
@@ -11,10 +12,7 @@ namespace kestra::input {
 namespace {
 
 [[noreturn]] void negative_count(TextOut& report, const std::string& what, int n) {
-  const std::string message = "     ERROR -- NEGATIVE NUMBER OF " + what + ":" + fmt::I(n, 6);
-  report.empty(2);
-  report.line(message);
-  throw AnalysisEnd(message);
+  end_analysis(report, "     ERROR -- NEGATIVE NUMBER OF " + what + ":" + fmt::I(n, 6));
 }
 
 void read_six(ListReader& in, double (&v)[6], const std::string& where) {

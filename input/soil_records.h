@@ -3,9 +3,9 @@
 // them.
 #pragma once
 
-#include "engine/text_out.h"
-#include "input/list_reader.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/list_reader.h"
+#include "core/model.h"
 
 namespace kestra::input {
 

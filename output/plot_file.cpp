@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/fortran_format.h"
+#include "core/fortran_format.h"
 
 namespace kestra::output {
 

@@ -1,7 +1,7 @@
 // Records of the plot file that the front end reads to draw its graphs.
 #pragma once
 
-#include "engine/run_context.h"
+#include "core/run_context.h"
 
 namespace kestra::output {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/fortran_format.h"
+#include "core/fortran_format.h"
 
 namespace kestra::output {
 

@@ -4,9 +4,9 @@
 // the restraint, tie-back and node-reaction tables that the problem has.
 #pragma once
 
-#include "engine/text_out.h"
-#include "engine/units.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/units.h"
+#include "core/model.h"
 #include "solver/iteration.h"
 #include "solver/results.h"
 

@@ -5,9 +5,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "engine/single_precision.h"
+#include "core/analysis_end.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
+#include "core/single_precision.h"
 #include "pressure/report_text.h"
 
 namespace kestra::pressure {
@@ -263,7 +264,7 @@ void read_back_distribution(RunContext& ctx) {
     throw InputError("INPUT ERROR -- the pressure-distribution file \"" + path +
                      "\" cannot be read");
   }
-  input::ListReader in(file, path);
+  ListReader in(file, path);
   int N = 0;
   in.begin_record("the point-count record of the pressure distribution");
   in.read(N, "the number of depth points");
@@ -271,11 +272,8 @@ void read_back_distribution(RunContext& ctx) {
 
   DepthPointTables& dp = ctx.state.depth_points;
   if (N < 1 || !dp.prepared() || N > dp.size()) {
-    const std::string message = "     ERROR -- THE PRESSURE DISTRIBUTION HOLDS" + fmt::I(N, 6) +
-                                " DEPTH POINTS, ITS TABLES" + fmt::I(dp.size(), 6);
-    ctx.report.empty(2);
-    ctx.report.line(message);
-    throw AnalysisEnd(message);
+    end_analysis(ctx.report, "     ERROR -- THE PRESSURE DISTRIBUTION HOLDS" + fmt::I(N, 6) +
+                                 " DEPTH POINTS, ITS TABLES" + fmt::I(dp.size(), 6));
   }
   static const char* const kColumn[13] = {
       "",

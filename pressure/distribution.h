@@ -18,7 +18,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/run_context.h"
+#include "core/run_context.h"
 #include "pressure/working_layers.h"
 
 namespace kestra::pressure {

@@ -3,8 +3,8 @@
 // cannot be used.
 #include <string>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
 #include "pressure/report_text.h"
 #include "pressure/working_layers.h"
 

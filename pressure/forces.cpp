@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "engine/fortran_format.h"
-#include "engine/single_precision.h"
+#include "core/fortran_format.h"
+#include "core/single_precision.h"
 #include "pressure/report_text.h"
 #include "pressure/surcharge.h"
 #include "pressure/working_layers.h"

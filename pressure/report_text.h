@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/text_out.h"
-#include "engine/units.h"
+#include "core/text_out.h"
+#include "core/units.h"
 
 namespace kestra::pressure {
 

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "engine/single_precision.h"
+#include "core/analysis_end.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
+#include "core/single_precision.h"
 #include "pressure/distribution.h"
 #include "pressure/report_text.h"
 #include "pressure/working_layers.h"
@@ -56,19 +57,13 @@ int layer_at(const EarthPressure& ep, double d) {
   return found;
 }
 
-[[noreturn]] void end_with(TextOut& report, const std::vector<std::string>& lines) {
-  report.empty(2);
-  for (const std::string& l : lines) report.line(l);
-  throw AnalysisEnd(lines.front());
-}
-
 // Input the earth-pressure computation cannot use, found after the echo so
 // that the engineer sees the data the message speaks of.
 void check_soil_input(RunContext& ctx, const EarthPressure& ep) {
   const ControlData& c = ctx.control();
   const UnitLabels& u = ctx.labels();
   if (ep.Wb < 0.0 || ep.We < 0.0) {
-    end_with(ctx.report,
+    end_analysis(ctx.report,
              {"     ERROR -- DEPTH TO THE WATER TABLE AT " +
                   std::string(ep.Wb < 0.0 ? "BACKFILL" : "EXCAVATION") + " IS NEGATIVE",
               "              WATER-TABLE DEPTHS ARE MEASURED DOWN FROM THE TOP OF THE WALL"});
@@ -78,7 +73,7 @@ void check_soil_input(RunContext& ctx, const EarthPressure& ep) {
   if (n.announced > n.written) {
     const double bottom = ep.layer[ep.NLw].ZTOP + ep.layer[ep.NLw].T;
     const double Lw = static_cast<double>(c.NI) * c.DH;
-    end_with(ctx.report,
+    end_analysis(ctx.report,
              {"     ERROR -- THE SOIL LAYERS DO NOT REACH THE TIP OF THE WALL",
               "              BOTTOM OF THE DEEPEST SOIL LAYER =" +
                   fmt::PE(report_depth(bottom, c.KUNIT), 10, 3) + u.depth3(),

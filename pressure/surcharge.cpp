@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/errors.h"
-#include "engine/single_precision.h"
-#include "solver/station_loads.h"
+#include "core/analysis_end.h"
+#include "core/errors.h"
+#include "core/single_precision.h"
 
 namespace kestra::pressure {
 
@@ -118,12 +118,19 @@ bool surcharges_need_free_height(const SoilData& s) {
 }
 
 void reject_zero_free_height(TextOut& report) {
-  const std::string first = "     ERROR -- FREE HEIGHT OF WALL IS ZERO OR NEGATIVE";
-  report.empty(2);
-  report.line(first);
-  report.line("              THE LATERAL PRESSURE OF POINT, LINE AND STRIP SURCHARGES");
-  report.line("              IS SCALED BY THE FREE HEIGHT: GIVE A FREE HEIGHT ABOVE ZERO");
-  throw AnalysisEnd(first);
+  end_analysis(report, {"     ERROR -- FREE HEIGHT OF WALL IS ZERO OR NEGATIVE",
+                        "              THE LATERAL PRESSURE OF POINT, LINE AND STRIP SURCHARGES",
+                        "              IS SCALED BY THE FREE HEIGHT: GIVE A FREE HEIGHT ABOVE ZERO"});
+}
+
+void add_surcharge_to_specified_pressure(DepthPointTables& dp, double WA, double DH,
+                                         const std::function<double(double)>& surcharge_pressure) {
+  if (!surcharge_pressure) return;
+  for (int i = 1; i <= dp.points; ++i) {
+    double& per_length = dp.at(dp::kLoadPerLength, i);
+    per_length += surcharge_pressure(dp.at(dp::kDepth, i)) * WA;
+    dp.at(dp::kLoad, i) = per_length * DH;
+  }
 }
 
 void add_surcharge_to_specified(RunContext& ctx) {
@@ -132,7 +139,7 @@ void add_surcharge_to_specified(RunContext& ctx) {
   if (surcharges_need_free_height(s)) reject_zero_free_height(ctx.report);
   const ControlData& c = ctx.control();
   const double Lw = static_cast<double>(c.NI) * c.DH;
-  solver::add_surcharge_to_specified_pressure(
+  add_surcharge_to_specified_pressure(
       ctx.state.depth_points, s.wall_width, c.DH,
       [&s, Lw](double z) { return surcharge_pressure_at(s, Lw, z); });
 }

@@ -8,8 +8,10 @@
 // m <= 0.4 stands close to the wall and takes the near formula.
 #pragma once
 
-#include "engine/run_context.h"
-#include "input/model.h"
+#include <functional>
+
+#include "core/run_context.h"
+#include "core/model.h"
 
 namespace kestra::pressure {
 
@@ -70,6 +72,13 @@ bool surcharges_need_free_height(const SoilData& s);
 // to the specified active earth pressure at every depth point (per length and
 // per station). Nothing happens without listed surcharges; a zero free height
 // with listed surcharges ends the analysis with a message.
+// KEP 1 with surcharges: adds to every specified depth point the lateral
+// pressure of the surcharges at its depth (surcharge_pressure(depth), force
+// per area) times the wall width WA, both to the pressure per unit length
+// and to the load per station, which becomes (pressure + surcharge x WA) x DH.
+void add_surcharge_to_specified_pressure(DepthPointTables& dp, double WA, double DH,
+                                         const std::function<double(double)>& surcharge_pressure);
+
 void add_surcharge_to_specified(RunContext& ctx);
 
 }  // namespace kestra::pressure

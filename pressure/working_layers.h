@@ -15,8 +15,8 @@
 
 #include <iosfwd>
 
-#include "engine/run_context.h"
-#include "input/tables.h"
+#include "core/run_context.h"
+#include "core/tables.h"
 #include "pressure/surcharge.h"
 
 namespace kestra::pressure {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/single_precision.h"
+#include "core/single_precision.h"
 #include "soil/sand.h"
 
 namespace kestra::soil {

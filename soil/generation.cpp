@@ -5,10 +5,10 @@
 #include <iostream>
 #include <string>
 
-#include "engine/driver.h"
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "input/list_reader.h"
+#include "core/analysis_end.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
+#include "core/list_reader.h"
 #include "soil/profile.h"
 
 namespace kestra::soil {
@@ -146,7 +146,7 @@ void read_back_curves(RunContext& ctx, std::ostream& err) {
   if (!in.is_open()) {
     throw InputError("INPUT ERROR -- the p-y curve file \"" + path + "\" cannot be read");
   }
-  input::ListReader reader(in, path);
+  ListReader reader(in, path);
 
   int count = 0;
   reader.begin_record("the curve count of the p-y curve file");

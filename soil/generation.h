@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "engine/run_context.h"
+#include "core/run_context.h"
 #include "soil/model_api.h"
 
 namespace kestra::soil {

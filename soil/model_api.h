@@ -40,7 +40,7 @@
 // lives in soil/model_common.h.
 //
 // Single-precision literal constants of the models go in
-// engine/single_precision.h, namespace kestra::sp::soil.
+// core/single_precision.h, namespace kestra::sp::soil.
 #pragma once
 
 #include <array>
@@ -49,9 +49,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_out.h"
-#include "engine/units.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/units.h"
+#include "core/model.h"
 #include "soil/profile.h"
 
 namespace kestra::soil {

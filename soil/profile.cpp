@@ -5,9 +5,9 @@
 #include <iostream>
 #include <string>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "engine/single_precision.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
+#include "core/single_precision.h"
 #include "soil/model_api.h"
 
 namespace kestra::soil {

@@ -12,9 +12,9 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/text_out.h"
-#include "engine/units.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/units.h"
+#include "core/model.h"
 
 namespace kestra::soil {
 

@@ -1,8 +1,8 @@
 #include "soil/rock.h"
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "engine/single_precision.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
+#include "core/single_precision.h"
 
 namespace kestra::soil {
 

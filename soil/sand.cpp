@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/fortran_format.h"
-#include "engine/single_precision.h"
+#include "core/fortran_format.h"
+#include "core/single_precision.h"
 
 namespace kestra::soil {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/single_precision.h"
+#include "core/single_precision.h"
 #include "soil/soft_clay.h"
 
 namespace kestra::soil {

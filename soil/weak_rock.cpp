@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "engine/single_precision.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
+#include "core/single_precision.h"
 #include "soil/model_common.h"
 #include "soil/rock.h"
 

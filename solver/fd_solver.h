@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "input/model.h"
+#include "core/model.h"
 
 namespace kestra::solver {
 

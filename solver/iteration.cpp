@@ -6,10 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/driver.h"
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "input/deflections.h"
+#include "core/analysis_end.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
 #include "solver/fd_solver.h"
 #include "solver/stiffness.h"
 
@@ -22,9 +21,7 @@ inline std::size_t at(int station) { return static_cast<std::size_t>(station + 3
 int curve_station(const Curve& c) { return c.first_entry - 4; }
 
 [[noreturn]] void curve_fault(TextOut& report, const std::string& message) {
-  report.empty(2);
-  report.line(message);
-  throw AnalysisEnd(message);
+  end_analysis(report, message);
 }
 
 // The curve table must fit its room and every curve needs a segment.
@@ -130,7 +127,7 @@ void add_soil_springs(const ProblemData& data, std::span<const double> w, std::s
     const int sa = curve_station(ca);
     const int sb = curve_station(cb);
     const int L = sb - sa;
-    if (L < 0) input::stations_not_in_order(report);
+    if (L < 0) stations_not_in_order(report);
 
     // Soil below the tip is left out.
     bool skip = false;

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/text_out.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/model.h"
 #include "solver/results.h"
 
 namespace kestra::solver {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/single_precision.h"
-#include "input/model.h"
+#include "core/single_precision.h"
+#include "core/model.h"
 #include "solver/fd_solver.h"
 
 namespace kestra::solver {

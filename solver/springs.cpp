@@ -4,21 +4,16 @@
 #include <cmath>
 #include <string>
 
-#include "engine/driver.h"
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "engine/single_precision.h"
+#include "core/analysis_end.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
+#include "core/single_precision.h"
 #include "solver/station_loads.h"
 
 namespace kestra::solver {
 
 namespace {
 
-[[noreturn]] void end_with(TextOut& report, const std::string& message) {
-  report.empty(2);
-  report.line(message);
-  throw AnalysisEnd(message);
-}
 
 }  // namespace
 
@@ -63,7 +58,7 @@ void build_earth_pressure_springs(RunContext& ctx) {
   s.width_ratio = std::max(1.0, s.WP > 0.0 ? s.WA / s.WP : s.width_ratio);
   const int n_s = std::max(0, excavation_station(c));
   if (n_s > c.NI) {
-    end_with(ctx.report,
+    end_analysis(ctx.report,
              "     ERROR -- THE EXCAVATION DEPTH HW LIES BELOW THE TIP OF THE WALL: NO EARTH-PRESSURE "
              "SPRINGS");
   }
@@ -73,7 +68,7 @@ void build_earth_pressure_springs(RunContext& ctx) {
   }
   const int points = dp.prepared() ? dp.points : 0;
   if (n_s > 0 && points < 2) {
-    end_with(ctx.report,
+    end_analysis(ctx.report,
              "     ERROR -- NO PRESSURE DISTRIBUTION FOR THE EARTH-PRESSURE SPRINGS (KEP 4)");
   }
 

@@ -13,8 +13,8 @@
 //   solver::add_earth_pressure_loads(dp, stations, control, solver::excavation_station(control) + 1);
 #pragma once
 
-#include "engine/run_context.h"
-#include "input/model.h"
+#include "core/run_context.h"
+#include "core/model.h"
 
 namespace kestra::solver {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/fortran_format.h"
+#include "core/fortran_format.h"
 
 namespace kestra::solver {
 
@@ -51,15 +51,5 @@ int add_earth_pressure_loads(const DepthPointTables& dp, StationData& st, const 
 }
 
 int excavation_station(const ControlData& c) { return fmt::nint(c.HW / c.DH); }
-
-void add_surcharge_to_specified_pressure(DepthPointTables& dp, double WA, double DH,
-                                         const std::function<double(double)>& surcharge_pressure) {
-  if (!surcharge_pressure) return;
-  for (int i = 1; i <= dp.points; ++i) {
-    double& per_length = dp.at(dp::kLoadPerLength, i);
-    per_length += surcharge_pressure(dp.at(dp::kDepth, i)) * WA;
-    dp.at(dp::kLoad, i) = per_length * DH;
-  }
-}
 
 }  // namespace kestra::solver

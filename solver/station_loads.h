@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/depth_points.h"
-#include "input/model.h"
+#include "core/depth_points.h"
+#include "core/model.h"
 
 namespace kestra::solver {
 
@@ -37,12 +37,5 @@ int add_earth_pressure_loads(const DepthPointTables& dp, StationData& st, const 
 
 // n_s: the station nearest the excavation level HW.
 int excavation_station(const ControlData& c);
-
-// KEP 1 with surcharges: adds to every specified depth point the lateral
-// pressure of the surcharges at its depth (surcharge_pressure(depth), force
-// per area) times the wall width WA, both to the pressure per unit length
-// and to the load per station, which becomes (pressure + surcharge x WA) x DH.
-void add_surcharge_to_specified_pressure(DepthPointTables& dp, double WA, double DH,
-                                         const std::function<double(double)>& surcharge_pressure);
 
 }  // namespace kestra::solver

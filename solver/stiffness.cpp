@@ -4,8 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
+#include "core/analysis_end.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
 
 namespace kestra::solver {
 
@@ -18,9 +19,7 @@ const double kStraight = static_cast<double>(1.0e-8f);
 bool is_nonlinear(const CrossSection& x) { return x.nonlinear != 0; }
 
 [[noreturn]] void section_fault(TextOut& report, const std::string& message) {
-  report.empty(2);
-  report.line(message);
-  throw AnalysisEnd(message);
+  end_analysis(report, message);
 }
 
 }  // namespace

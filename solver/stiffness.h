@@ -6,8 +6,8 @@
 
 #include <span>
 
-#include "engine/text_out.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/model.h"
 
 namespace kestra::solver {
 

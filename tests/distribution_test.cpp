@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "core/errors.h"
 #include "pressure/working_layers.h"
 #include "pressure_fixture.h"
 

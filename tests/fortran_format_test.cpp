@@ -2,7 +2,7 @@
 // character for character against what gfortran writes for the same edit
 // descriptors. The tables between the generated markers are the output of
 // tests/gen/fortran_format_gen.sh; extend the generator, not the tables.
-#include "engine/fortran_format.h"
+#include "core/fortran_format.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/text_out.h"
+#include "core/errors.h"
+#include "core/text_out.h"
 #include "input/deflections.h"
 #include "solver/iteration.h"
 #include "support/test_support.h"

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/text_out.h"
-#include "input/model.h"
+#include "core/errors.h"
+#include "core/text_out.h"
+#include "core/model.h"
 #include "solver/results.h"
 #include "support/test_support.h"
 

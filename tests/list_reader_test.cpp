@@ -2,7 +2,7 @@
 // values of the tables are what gfortran's list-directed READ reads from the
 // same inputs: tests/gen/list_reader_gen.sh makes the tables (it needs
 // gfortran; these tests do not).
-#include "input/list_reader.h"
+#include "core/list_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/errors.h"
+#include "core/errors.h"
 
 namespace kestra::input {
 namespace {

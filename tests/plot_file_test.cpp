@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/fortran_format.h"
-#include "engine/run_context.h"
+#include "core/fortran_format.h"
+#include "core/run_context.h"
 #include "kestra/kestra.h"
 #include "output/plot_file.h"
 #include "support/test_support.h"
@@ -59,7 +59,7 @@ class ClosingRecords : public ::testing::Test {
   test::ScratchDir dir;
   std::unique_ptr<RunState> st = std::make_unique<RunState>();
   std::istringstream none;
-  input::ListReader in{none, "none"};
+  ListReader in{none, "none"};
   TextOut report, plot, log;
   Clock clock;
   RunContext ctx{*st, in, report, plot, log, clock};

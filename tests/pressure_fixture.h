@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/run_context.h"
+#include "core/run_context.h"
 #include "support/test_support.h"
 
 namespace kestra::test {
@@ -84,7 +84,7 @@ class PressureRun {
   ScratchDir dir;
   std::unique_ptr<RunState> st = std::make_unique<RunState>();
   std::istringstream none;
-  input::ListReader in{none, "none"};
+  ListReader in{none, "none"};
   TextOut report, plot, log;
   Clock clock;
   RunContext ctx{*st, in, report, plot, log, clock};

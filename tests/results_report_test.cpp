@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/text_out.h"
-#include "engine/units.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/units.h"
+#include "core/model.h"
 #include "solver/iteration.h"
 #include "support/test_support.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/single_precision.h"
+#include "core/errors.h"
+#include "core/single_precision.h"
 #include "soil_fixture.h"
 #include "support/test_support.h"
 

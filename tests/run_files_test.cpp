@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "engine/depth_points.h"
-#include "engine/errors.h"
+#include "core/depth_points.h"
+#include "core/errors.h"
 #include "engine/run_files.h"
 #include "kestra/kestra.h"
 #include "support/test_support.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/single_precision.h"
+#include "core/single_precision.h"
 #include "soil/equivalent_depth.h"
 #include "soil/soft_clay.h"
 #include "soil_fixture.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/single_precision.h"
+#include "core/single_precision.h"
 #include "soil/equivalent_depth.h"
 #include "soil/sand.h"
 #include "soil_fixture.h"

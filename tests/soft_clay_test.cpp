@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/single_precision.h"
+#include "core/single_precision.h"
 #include "soil/equivalent_depth.h"
 #include "soil_fixture.h"
 #include "support/test_support.h"

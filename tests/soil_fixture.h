@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/text_out.h"
-#include "engine/units.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/units.h"
+#include "core/model.h"
 #include "soil/model_api.h"
 #include "soil/profile.h"
 #include "support/test_support.h"

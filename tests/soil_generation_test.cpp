@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "engine/single_precision.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
+#include "core/single_precision.h"
 #include "soil_fixture.h"
 #include "solver/iteration.h"
 #include "support/test_support.h"
@@ -181,7 +181,7 @@ class TwoClayLayers : public ::testing::Test {
   test::ScratchDir dir;
   std::unique_ptr<RunState> st;
   std::istringstream empty;
-  input::ListReader in{empty, "none"};
+  ListReader in{empty, "none"};
   TextOut report, plot, log;
   Clock clock;
   std::unique_ptr<RunContext> ctx;

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/errors.h"
+#include "core/errors.h"
 #include "support/test_support.h"
 
 namespace kestra::input {

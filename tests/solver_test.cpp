@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/text_out.h"
-#include "input/model.h"
+#include "core/errors.h"
+#include "core/text_out.h"
+#include "core/model.h"
 #include "solver/fd_solver.h"
 #include "solver/stiffness.h"
 #include "support/test_support.h"

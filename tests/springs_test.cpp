@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "core/errors.h"
 #include "pressure/distribution.h"
 #include "pressure/working_layers.h"
 #include "pressure_fixture.h"

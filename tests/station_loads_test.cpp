@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/run_context.h"
+#include "core/run_context.h"
 #include "output/plot_file.h"
+#include "pressure/surcharge.h"
 #include "support/test_support.h"
 
 namespace kestra::solver {
@@ -176,13 +177,13 @@ TEST(StationLoads, SurchargeAddedToASpecifiedPressure) {
   dp.at(dp::kLoad, 2) = 10.0;
   // Surcharge pressure 3 z, wall width 2, increment 0.5:
   // point 2 becomes 20 + 3 x 2 x 2 = 32 per length and 16 per station.
-  add_surcharge_to_specified_pressure(dp, 2.0, 0.5, [](double z) { return 3.0 * z; });
+  pressure::add_surcharge_to_specified_pressure(dp, 2.0, 0.5, [](double z) { return 3.0 * z; });
   EXPECT_DOUBLE_EQ(dp.at(dp::kLoadPerLength, 1), 10.0);
   EXPECT_DOUBLE_EQ(dp.at(dp::kLoad, 1), 5.0);
   EXPECT_DOUBLE_EQ(dp.at(dp::kLoadPerLength, 2), 32.0);
   EXPECT_DOUBLE_EQ(dp.at(dp::kLoad, 2), 16.0);
   // No surcharge function: nothing changes.
-  add_surcharge_to_specified_pressure(dp, 2.0, 0.5, {});
+  pressure::add_surcharge_to_specified_pressure(dp, 2.0, 0.5, {});
   EXPECT_DOUBLE_EQ(dp.at(dp::kLoad, 2), 16.0);
 }
 
@@ -208,7 +209,7 @@ class LoadingRecords : public ::testing::Test {
   test::ScratchDir dir;
   std::unique_ptr<RunState> st = std::make_unique<RunState>();
   std::istringstream none;
-  input::ListReader in{none, "none"};
+  ListReader in{none, "none"};
   TextOut report, plot, log;
   Clock clock;
   RunContext ctx{*st, in, report, plot, log, clock};

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/single_precision.h"
+#include "core/single_precision.h"
 #include "soil_fixture.h"
 #include "support/test_support.h"
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/errors.h"
+#include "core/errors.h"
 #include "pressure_fixture.h"
 
 namespace kestra::pressure {

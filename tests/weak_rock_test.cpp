@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/single_precision.h"
+#include "core/errors.h"
+#include "core/single_precision.h"
 #include "soil_fixture.h"
 #include "support/test_support.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_out.h"
+#include "core/text_out.h"
 
 namespace kestra::test {
 

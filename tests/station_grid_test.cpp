@@ -2,7 +2,7 @@
 // springs over the stations of the wall. Expected station values are worked
 // out by hand from the rule: the interpolated value at interior stations and
 // half of it at both ends of a range.
-#include "solver/grid.h"
+#include "core/station_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "core/errors.h"
 #include "support/test_support.h"
 
 namespace kestra::solver {

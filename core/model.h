@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "input/tables.h"
+#include "core/tables.h"
 
 namespace kestra {
 

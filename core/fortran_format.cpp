@@ -25,7 +25,7 @@
 //   - nint of NaN is 0 (as gfortran returns) and a value outside the int
 //     range saturates at the nearest int limit;
 //   - number_field of NaN prints NaN as its scaled exponent form would.
-#include "engine/fortran_format.h"
+#include "core/fortran_format.h"
 
 #include <array>
 #include <charconv>

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "engine/depth_points.h"
-#include "engine/units.h"
-#include "input/model.h"
-#include "solver/results.h"
+#include "core/depth_points.h"
+#include "core/units.h"
+#include "core/model.h"
+#include "core/results_store.h"
 #include "kestra/kestra.h"
 
 namespace kestra {

@@ -8,10 +8,10 @@
 // CONTD: 1 ends a range, 2 lets it continue into the next record.
 #pragma once
 
-#include "engine/text_out.h"
-#include "input/model.h"
+#include "core/text_out.h"
+#include "core/model.h"
 
-namespace kestra::solver {
+namespace kestra {
 
 // The six per-station quantities a record may carry, in the column order of
 // the stiffness and load table.
@@ -63,4 +63,4 @@ class RangeChain {
   StationValues start_values_;
 };
 
-}  // namespace kestra::solver
+}  // namespace kestra

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestra::input {
+namespace kestra {
 
 class ListReader {
  public:
@@ -82,4 +82,4 @@ class ListReader {
   std::string record_name_;
 };
 
-}  // namespace kestra::input
+}  // namespace kestra

@@ -1,4 +1,4 @@
-#include "engine/units.h"
+#include "core/units.h"
 
 namespace kestra {
 

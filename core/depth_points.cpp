@@ -1,4 +1,4 @@
-#include "engine/depth_points.h"
+#include "core/depth_points.h"
 
 #include <new>
 #include <stdexcept>

@@ -2,16 +2,16 @@
 // Passed by reference to each step of the problem driver.
 #pragma once
 
-#include "engine/run_state.h"
-#include "engine/text_out.h"
-#include "input/list_reader.h"
+#include "core/run_state.h"
+#include "core/text_out.h"
+#include "core/list_reader.h"
 #include "kestra/kestra.h"
 
 namespace kestra {
 
 struct RunContext {
   RunState& state;
-  input::ListReader& in;
+  ListReader& in;
   TextOut& report;
   TextOut& plot;
   TextOut& log;

@@ -20,7 +20,7 @@
 // and stops with End of file at a slash or an r* that ends a file with no final
 // line end. Numbers that overflow a real and the words Infinity and NaN, which
 // gfortran reads, are refused: no wall can be analysed with them.
-#include "input/list_reader.h"
+#include "core/list_reader.h"
 
 #include <charconv>
 #include <climits>
@@ -28,9 +28,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/errors.h"
+#include "core/errors.h"
 
-namespace kestra::input {
+namespace kestra {
 
 namespace {
 
@@ -364,4 +364,4 @@ void ListReader::end_record() {
   repeat_left_ = 0;
 }
 
-}  // namespace kestra::input
+}  // namespace kestra

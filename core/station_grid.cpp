@@ -1,13 +1,13 @@
-#include "solver/grid.h"
+#include "core/station_grid.h"
 
 #include <algorithm>
 #include <string>
 
-#include "engine/errors.h"
-#include "engine/fortran_format.h"
-#include "input/deflections.h"
+#include "core/errors.h"
+#include "core/fortran_format.h"
+#include "core/analysis_end.h"
 
-namespace kestra::solver {
+namespace kestra {
 
 namespace {
 
@@ -24,20 +24,15 @@ StationTable<double, kStationEntries>& table_of(StationData& st, Field f) {
   return st.P;
 }
 
-[[noreturn]] void end_with(TextOut& report, const std::string& message) {
-  report.empty(2);
-  report.line(message);
-  throw AnalysisEnd(message);
-}
 
 }  // namespace
 
 void distribute(TextOut& report, StationData& st, int NI, int from, int to,
                 const StationValues& v_from, const StationValues& v_to) {
-  if (to < from) input::stations_not_in_order(report);
+  if (to < from) stations_not_in_order(report);
   const int last = std::min(NI + 3, StationTable<double, kStationEntries>::last_station);
   if (from < -3 || to > last) {
-    end_with(report, "     ERROR -- STATIONS" + fmt::I(from, 5) + " TO" + fmt::I(to, 5) +
+    end_analysis(report, "     ERROR -- STATIONS" + fmt::I(from, 5) + " TO" + fmt::I(to, 5) +
                          " LIE OUTSIDE THE WALL (STATIONS  -3 TO" + fmt::I(last, 5) + ")");
   }
   const int L = to - from;
@@ -63,7 +58,7 @@ void distribute(TextOut& report, StationData& st, int NI, int from, int to,
 int RangeChain::apply(TextOut& report, StationData& st, int NI, int CONTD, int FROM, int TO,
                       const StationValues& v) {
   if (CONTD != 1 && CONTD != 2) {
-    end_with(report, "     ERROR -- CONTINUATION CODE" + fmt::I(CONTD, 5) + " AT STATIONS" +
+    end_analysis(report, "     ERROR -- CONTINUATION CODE" + fmt::I(CONTD, 5) + " AT STATIONS" +
                          fmt::I(FROM, 5) + " TO" + fmt::I(TO, 5) + " MUST BE 1 OR 2");
   }
   const int s = CONTD + 2 * (previous_contd_ - 1);
@@ -89,8 +84,8 @@ int RangeChain::apply(TextOut& report, StationData& st, int NI, int CONTD, int F
 
 void RangeChain::finish(TextOut& report, const char* table_name) const {
   if (!open()) return;
-  end_with(report, std::string("     ERROR -- THE LAST ") + table_name +
+  end_analysis(report, std::string("     ERROR -- THE LAST ") + table_name +
                        " RECORD HAS CONTD 2: ITS RANGE IS NEVER CLOSED");
 }
 
-}  // namespace kestra::solver
+}  // namespace kestra

@@ -1,6 +1,6 @@
-#include "engine/text_out.h"
+#include "core/text_out.h"
 
-#include "engine/fortran_format.h"
+#include "core/fortran_format.h"
 
 namespace kestra {
 
