@@ -1,0 +1,36 @@
+// The kestra command: one function per sub-command, sharing the helpers
+// below. Each returns the process exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kestra/kestra.h"
+
+namespace kestra::cli {
+
+using Args = std::vector<std::string>;
+
+// Exit statuses of the command (README).
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitInputError = 1;
+inline constexpr int kExitRunStop = 2;
+inline constexpr int kExitUsage = 3;
+
+// The date and time of the report: SOURCE_DATE_EPOCH when set, so that a
+// report can be reproduced byte for byte; else the machine's local time.
+Clock report_clock();
+
+// Prints the one-line reason of a run that did not end normally to standard
+// error and returns the exit status of the outcome.
+int exit_status(const Outcome& outcome);
+
+// A usage error: the message and the usage text on standard error.
+int usage_error(const std::string& message);
+
+// kestra run INPUT [-o DIR]
+int run_command(const Args& args);
+// kestra (no arguments): the files named by NAMES.dat in the working folder.
+int names_file_command();
+
+}  // namespace kestra::cli

@@ -1,0 +1,39 @@
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "cli/cli.h"
+
+namespace kestra::cli {
+
+Clock report_clock() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr || *epoch == '\0') return {};
+  char* end = nullptr;
+  long long seconds = std::strtoll(epoch, &end, 10);
+  if (*end != '\0') return {};
+  return [seconds]() {
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                     tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+  };
+}
+
+int exit_status(const Outcome& outcome) {
+  switch (outcome.kind) {
+    case OutcomeKind::completed:
+      return kExitOk;
+    case OutcomeKind::input_error:
+      std::cerr << "kestra: " << outcome.message << '\n';
+      return kExitInputError;
+    case OutcomeKind::run_stop:
+      std::cerr << "kestra: run stopped (stop code " << outcome.stop_code
+                << "): " << outcome.message << '\n';
+      return kExitRunStop;
+  }
+  return kExitInputError;
+}
+
+}  // namespace kestra::cli
