@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kestra {
 
@@ -47,9 +49,19 @@ class TextOut {
   // The blank separator: an empty line, then a line of 20 blanks.
   void separator();
 
+  // Warnings as data. A report that receives a WARNING block also records
+  // it here, in one line that says what was found and what was assumed, so
+  // that callers learn of it without reading the text. The driver points the
+  // report at the current problem's list; with no list the call does nothing.
+  void set_warning_list(std::vector<std::string>* list) { warnings_ = list; }
+  void warning(std::string text) {
+    if (warnings_ != nullptr) warnings_->push_back(std::move(text));
+  }
+
  private:
   std::ofstream out_;
   std::string line_;
+  std::vector<std::string>* warnings_ = nullptr;
 };
 
 }  // namespace kestra
