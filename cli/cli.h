@@ -11,19 +11,24 @@ namespace kestra::cli {
 
 using Args = std::vector<std::string>;
 
+inline constexpr const char* kNamesFileName = "NAMES.dat";
+
 // Exit statuses of the command (README).
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitInputError = 1;
 inline constexpr int kExitRunStop = 2;
 inline constexpr int kExitUsage = 3;
+inline constexpr int kExitProblemFailed = 4;
+inline constexpr int kExitOutputError = 5;
 
 // The date and time of the report: SOURCE_DATE_EPOCH when set, so that a
 // report can be reproduced byte for byte; else the machine's local time.
 Clock report_clock();
 
-// Prints the one-line reason of a run that did not end normally to standard
-// error and returns the exit status of the outcome.
-int exit_status(const Outcome& outcome);
+// Prints the one-line reason of a run that did not end normally, and one
+// line per problem that did not converge, to standard error, and returns the
+// exit status of the run. `name` names the input in those lines.
+int exit_status(const RunResult& result, const std::string& name);
 
 // A usage error: the message and the usage text on standard error.
 int usage_error(const std::string& message);

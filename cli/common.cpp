@@ -21,19 +21,28 @@ Clock report_clock() {
   };
 }
 
-int exit_status(const Outcome& outcome) {
+int exit_status(const RunResult& result, const std::string& name) {
+  for (const ProblemResult& p : result.problems) {
+    if (p.status == ProblemStatus::converged) continue;
+    std::cerr << "kestra: " << name << ": problem " << p.index << " (" << p.title
+              << "): " << to_string(p.status);
+    if (!p.message.empty()) std::cerr << ": " << p.message;
+    std::cerr << '\n';
+  }
+  const Outcome& outcome = result.outcome;
   switch (outcome.kind) {
     case OutcomeKind::completed:
-      return kExitOk;
+      break;
     case OutcomeKind::input_error:
+    case OutcomeKind::io_error:
       std::cerr << "kestra: " << outcome.message << '\n';
-      return kExitInputError;
+      break;
     case OutcomeKind::run_stop:
       std::cerr << "kestra: run stopped (stop code " << outcome.stop_code
                 << "): " << outcome.message << '\n';
-      return kExitRunStop;
+      break;
   }
-  return kExitInputError;
+  return result.exit_code();
 }
 
 }  // namespace kestra::cli

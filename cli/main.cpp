@@ -10,15 +10,20 @@ namespace kestra::cli {
 namespace {
 
 const char* const kUsage =
-    "usage: kestra run INPUT [-o DIR]   analyse the input data file INPUT; write STEM.out\n"
-    "                                   (report), STEM.plt (plot file) and STEM.log\n"
-    "                                   (iteration log) in DIR (default: beside INPUT)\n"
+    "usage: kestra run INPUT [-o DIR] [--csv]\n"
+    "                                   analyse the input data file INPUT; write STEM.out\n"
+    "                                   (report), STEM.plt (plot file), STEM.log (iteration\n"
+    "                                   log) and STEM.json (results) in DIR (default: beside\n"
+    "                                   INPUT); --csv also writes STEM.stageK.csv, the\n"
+    "                                   station rows of problem K\n"
     "       kestra                      run as the front end does: the files named by\n"
     "                                   NAMES.dat in the working directory\n"
     "       kestra --help | --version\n"
     "\n"
     "SOURCE_DATE_EPOCH, when set, fixes the date and time printed in the report (UTC).\n"
-    "Exit status: 0 the analysis ran to its end; 1 input error; 2 run stop; 3 usage.\n";
+    "Exit status: 0 every problem converged; 1 input error; 2 run stop; 3 usage;\n"
+    "4 a problem was refused, failed or not analysed; 5 an output file could not be\n"
+    "written.\n";
 
 struct Command {
   const char* name;

@@ -1,5 +1,7 @@
-// kestra run: one input data file, outputs beside it or in -o DIR.
+// kestra run: one input data file, outputs beside it or in -o DIR: the
+// report, plot file and iteration log, and the result as JSON (and CSV).
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include <stdlib.h>
 
 #include "cli/cli.h"
+#include "kestra/json.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +40,32 @@ class ScratchFolder {
   fs::path path_;
 };
 
-int run_file(const std::string& input, const std::string& out_dir) {
+// Writes text to path; false (with a message) when it cannot be written
+// completely.
+bool write_checked(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (out.is_open()) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (out) {
+      out.close();
+      if (!out.fail()) return true;
+    }
+  }
+  std::cerr << "kestra: OUTPUT ERROR -- the file \"" << path.string()
+            << "\" could not be written\n";
+  return false;
+}
+
+struct RunRequest {
+  std::string input;
+  std::string out_dir;
+  bool csv = false;
+};
+
+int run_file(const RunRequest& request) {
+  const std::string& input = request.input;
+  const std::string& out_dir = request.out_dir;
   fs::path in(input);
   if (!fs::is_regular_file(in)) {
     std::cerr << "kestra: the input data file \"" << input << "\" does not exist\n";
@@ -63,29 +91,47 @@ int run_file(const std::string& input, const std::string& out_dir) {
   paths.pressure = (scratch.path() / "pressure.tmp").string();
   paths.version = KESTRA_VERSION_TEXT;
   Engine engine;
-  return exit_status(engine.run(paths, report_clock()));
+  RunOptions options;
+  options.diagnostics = &std::cerr;
+  const RunResult result = engine.run(paths, report_clock(), options);
+  int status = exit_status(result, input);
+  bool written = write_checked(dir / (stem + ".json"), to_json(result, KESTRA_VERSION_TEXT));
+  if (request.csv) {
+    for (const ProblemResult& p : result.problems) {
+      if (p.stations.empty()) continue;
+      written = write_checked(dir / (stem + ".stage" + std::to_string(p.index) + ".csv"),
+                              stations_csv(p)) &&
+                written;
+    }
+  }
+  if (!written && status != kExitOutputError) status = kExitOutputError;
+  return status;
 }
 
 }  // namespace
 
 int run_command(const Args& args) {
-  std::string input, out_dir;
+  RunRequest request;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
-      out_dir = args[++i];
-    } else if (input.empty() && !args[i].empty() && args[i][0] != '-') {
-      input = args[i];
+      request.out_dir = args[++i];
+    } else if (args[i] == "--csv") {
+      request.csv = true;
+    } else if (request.input.empty() && !args[i].empty() && args[i][0] != '-') {
+      request.input = args[i];
     } else {
       return usage_error("unexpected argument \"" + args[i] + "\"");
     }
   }
-  if (input.empty()) return usage_error("run needs an input data file");
-  return run_file(input, out_dir);
+  if (request.input.empty()) return usage_error("run needs an input data file");
+  return run_file(request);
 }
 
 int names_file_command() {
   Engine engine;
-  return exit_status(engine.run_from_names_file(report_clock()));
+  RunOptions options;
+  options.diagnostics = &std::cerr;
+  return exit_status(engine.run_from_names_file(report_clock(), options), kNamesFileName);
 }
 
 }  // namespace kestra::cli

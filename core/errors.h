@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kestra {
 
@@ -14,6 +15,27 @@ namespace kestra {
 class InputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  InputError(const std::string& message, std::string file_name, int line_number,
+             std::string field_name)
+      : std::runtime_error(message),
+        file(std::move(file_name)),
+        line(line_number),
+        field(std::move(field_name)) {}
+  // Where it was found, when known: the file, its line (from 1; 0 unknown)
+  // and the field that was expected (empty when none).
+  std::string file;
+  int line = 0;
+  std::string field;
+};
+
+// An output file that could not be written (or completed): the disk is
+// full, the file system went away, a file could not be created.
+class OutputError : public std::runtime_error {
+ public:
+  explicit OutputError(std::string file_path)
+      : std::runtime_error("OUTPUT ERROR -- the file \"" + file_path + "\" could not be written"),
+        path(std::move(file_path)) {}
+  std::string path;
 };
 
 // A check that ends the analysis through End of analysis ("END OF ANALYSIS"

@@ -72,13 +72,16 @@ struct ListReader::Impl {
     return out;
   }
 
-  static InputError error_at(const ListReader& r, int line, const std::string& text) {
+  static InputError error_at(const ListReader& r, int line, const std::string& text,
+                             const std::string& field = {}) {
+    const int shown_line = line < 1 ? 1 : line;
     return InputError("INPUT ERROR -- file \"" + r.file_name_ + "\", line " +
-                      std::to_string(line < 1 ? 1 : line) + ": " + text);
+                          std::to_string(shown_line) + ": " + text,
+                      r.file_name_, shown_line, field);
   }
 
   static InputError file_ends(const ListReader& r, const std::string& what) {
-    return error_at(r, r.line_no_, "the file ends where " + what + " should be");
+    return error_at(r, r.line_no_, "the file ends where " + what + " should be", what);
   }
 
   // "<field> should be <kind>; found "<token>"[, <why>]" at the token's line.
@@ -87,7 +90,7 @@ struct ListReader::Impl {
     std::string text = field_name(r, field) + " should be " + kind_name(kind) + "; found \"" +
                        shown(r.token_) + "\"";
     if (!why.empty()) text += ", " + why;
-    return error_at(r, r.token_line_, text);
+    return error_at(r, r.token_line_, text, field_name(r, field));
   }
 
   // The next line of the file into line_; false at the end of the file.

@@ -12,7 +12,7 @@ enum class IterationOutcome {
   not_closed,           // the iteration limit was reached with stations still moving
 };
 
-struct StationResult {
+struct StoredRow {
   double X = 0.0;  // station depth in the unit of DH
   double DEFL = 0.0;
   double MOMENT = 0.0;
@@ -22,7 +22,7 @@ struct StationResult {
   double SOIL_REACT = 0.0;
 };
 
-struct TieBackResult {
+struct TieBackForces {
   double horizontal = 0.0;  // HOR.FORCE/STA.
   double force = 0.0;       // FORCE/STA.
   double per_tie = 0.0;     // FORCE/TIE BACK
@@ -31,8 +31,8 @@ struct TieBackResult {
 struct ResultsStore {
   // Rows for stations 0 .. last stored station (NI + 1); empty before the
   // first solution of the run.
-  std::vector<StationResult> rows;
-  std::vector<TieBackResult> tie_backs;
+  std::vector<StoredRow> rows;
+  std::vector<TieBackForces> tie_backs;
   int reported_rows() const { return rows.empty() ? 0 : static_cast<int>(rows.size()) - 1; }
 };
 

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/depth_points.h"
 #include "core/units.h"
 #include "core/model.h"
 #include "core/results_store.h"
 #include "kestra/kestra.h"
+#include "kestra/result.h"
 
 namespace kestra {
 
@@ -37,6 +39,12 @@ struct RunState {
   UnitLabels labels;
   DepthPointTables depth_points;
   ResultsStore results;
+  // What the run found, problem by problem, as data; the last entry is the
+  // problem being analysed. Begins empty with every run.
+  std::vector<ProblemResult> problems;
+
+  // The problem being analysed, or null before the first.
+  ProblemResult* current() { return problems.empty() ? nullptr : &problems.back(); }
 };
 
 }  // namespace kestra

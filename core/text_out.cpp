@@ -1,11 +1,13 @@
 #include "core/text_out.h"
 
+#include "core/errors.h"
 #include "core/fortran_format.h"
 
 namespace kestra {
 
 bool TextOut::open(const std::string& path) {
   line_.clear();
+  path_ = path;
   if (path.empty()) return true;
   out_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
   return out_.is_open();
@@ -13,13 +15,22 @@ bool TextOut::open(const std::string& path) {
 
 void TextOut::close() {
   if (!line_.empty()) end_line();
-  if (out_.is_open()) out_.close();
+  if (!out_.is_open()) return;
+  out_.flush();
+  const bool written = static_cast<bool>(out_);
+  out_.close();
+  if (!written || out_.fail()) throw OutputError(path_);
 }
 
 void TextOut::end_line() {
+  line_.push_back('\n');
+  if (capture_ != nullptr) capture_->append(line_);
   if (out_.is_open()) {
-    line_.push_back('\n');
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    if (!out_) {
+      line_.clear();
+      throw OutputError(path_);
+    }
   }
   line_.clear();
 }

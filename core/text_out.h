@@ -19,10 +19,16 @@ class TextOut {
   TextOut& operator=(const TextOut&) = delete;
 
   // Opens (creates or replaces) the file. An empty path opens nothing: the
-  // records are then dropped. Returns false when the file cannot be opened.
+  // records are then only kept in the capture string, if any, or dropped.
+  // Returns false when the file cannot be opened.
   bool open(const std::string& path);
+  // Every record written from now on is also appended to *text (null: none).
+  void capture(std::string* text) { capture_ = text; }
+  // Closes the file; a record that could not be written (disk full, a file
+  // system gone) throws OutputError naming the file, here or when written.
   void close();
   bool is_open() const { return out_.is_open(); }
+  const std::string& path() const { return path_; }
 
   // Append to the current line.
   TextOut& put(std::string_view text) {
@@ -60,6 +66,8 @@ class TextOut {
 
  private:
   std::ofstream out_;
+  std::string path_;
+  std::string* capture_ = nullptr;
   std::string line_;
   std::vector<std::string>* warnings_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "core/analysis_end.h"
 #include "core/errors.h"
 #include "core/fortran_format.h"
+#include "engine/problem_record.h"
 #include "engine/run_files.h"
 #include "input/control.h"
 #include "input/deflections.h"
@@ -26,6 +27,14 @@ namespace kestra {
 namespace {
 
 std::string first70(const std::string& title) { return title.substr(0, 70); }
+
+// A negative count ends the run where it is read, with no message in the
+// report: the problem is not analysed.
+[[noreturn]] void end_before_analysis(ProblemResult& record, const char* why) {
+  record.status = ProblemStatus::not_analysed;
+  record.message = why;
+  throw AnalysisEnd(why);
+}
 
 // Ends the analysis of the run: the end-of-analysis lines, the run's closing
 // plot records, the depth-point tables released.
@@ -126,6 +135,7 @@ void earth_pressure_loads(RunContext& ctx) {
   if (ctx.state.depth_points.prepared()) {
     solver::add_earth_pressure_loads(ctx.state.depth_points, d.stations, c, skip_through);
   }
+  if (ProblemResult* pr = ctx.state.current()) record_pressure(*pr, ctx.state.depth_points);
 }
 
 // Nothing may load or stiffen the wall below its tip: every table must be
@@ -181,18 +191,26 @@ void solve(RunContext& ctx) {
   ProblemData& d = ctx.data();
   // A wall whose sections were never given has no stiffness: there is
   // nothing to solve, and zeros would pass for results.
+  ProblemResult* pr = ctx.state.current();
   if (d.control.NWS <= 0 && d.wall_section_count == 0) {
     for (TextOut* out : {&ctx.report, &ctx.log}) {
       out->empty(2);
       out->line("     ***** NO WALL SECTIONS GIVEN: THE WALL IS NOT ANALYSED *****");
     }
     ctx.state.driver.deflection_limit_flag = 1;
+    if (pr != nullptr) {
+      pr->status = ProblemStatus::not_analysed;
+      pr->message = "no wall sections given: the wall is not analysed";
+    }
     return;
   }
+  if (pr != nullptr) record_springs(*pr, d);
   solver::SolutionSummary summary = solver::iterate(d, ctx.report, ctx.log);
-  const bool failed =
-      output::write_results(summary, d, ctx.state.results, ctx.report, ctx.log, ctx.labels());
+  solver::WallResults computed;
+  const bool failed = output::write_results(summary, d, ctx.state.results, ctx.report, ctx.log,
+                                            ctx.labels(), &computed);
   ctx.state.driver.deflection_limit_flag = failed ? 1 : 0;
+  if (pr != nullptr) record_solution(*pr, summary, failed ? nullptr : &computed, d);
 }
 
 // One problem, from its title record to its end record. Returns true when
@@ -204,6 +222,7 @@ bool run_problem(RunContext& ctx) {
 
   drv.title = input::read_title(ctx.in);
   drv.problem_counter += 1;
+  ProblemResult& record = begin_problem_record(st, ctx.report);
   if (drv.problem_counter == 1) drv.first_title = drv.title;
   drv.NEXTPB = 0;
   // Until its solution succeeds, a problem counts as failed: one that ends
@@ -223,8 +242,9 @@ bool run_problem(RunContext& ctx) {
   input::write_control_echo(ctx.report, c, drv.ep_echo_flag, drv.py_echo_flag);
 
   input::read_second_control(ctx.in, c);
+  record_identity(record, st);
   input::write_second_control_echo(ctx.report, c, st.labels);
-  if (c.ITMAX < 0) throw AnalysisEnd("ITMAX negative");
+  if (c.ITMAX < 0) end_before_analysis(record, "ITMAX is negative: the run ends before the analysis");
   check_grid(ctx);
 
   reset_codes(st.data.stations, c.NI);
@@ -233,7 +253,7 @@ bool run_problem(RunContext& ctx) {
   } else if (c.NSDS == 0) {
     ctx.report.separator();
   }
-  if (c.NSDS < 0) throw AnalysisEnd("NSDS negative");
+  if (c.NSDS < 0) end_before_analysis(record, "NSDS is negative: the run ends before the analysis");
   if (c.NSDS > kMaxSpecifiedPoints) {
     write_storage_message(ctx.report);
     throw AnalysisEnd("too many specified points");
@@ -241,7 +261,7 @@ bool run_problem(RunContext& ctx) {
   input::read_specified_points(ctx.in, ctx.report, st.data);
   reset_station_tables(st.data.stations, c.NI);
 
-  if (c.NWS < 0) throw AnalysisEnd("NWS negative");
+  if (c.NWS < 0) end_before_analysis(record, "NWS is negative: the run ends before the analysis");
   if (c.NWS == 0) {
     ctx.report.separator();
   } else {
@@ -282,7 +302,14 @@ void run_problems(RunContext& ctx) {
   try {
     while (run_problem(ctx)) {
     }
-  } catch (const AnalysisEnd&) {
+  } catch (const AnalysisEnd& e) {
+    // A check refused the problem (its message is in the report), unless
+    // the problem had already been given its status.
+    ProblemResult* pr = ctx.state.current();
+    if (pr != nullptr && pr->status == ProblemStatus::not_analysed && pr->message.empty()) {
+      pr->status = ProblemStatus::refused;
+      pr->message = e.what();
+    }
   }
   end_of_analysis(ctx);
 }

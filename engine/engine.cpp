@@ -1,15 +1,16 @@
 // The engine's entry: Engine::run opens the run files, hands over to the
-// problem driver and maps the way the run ended to an Outcome; IKESTRA is the
-// front end's call, a thin layer over one process-wide Engine.
+// problem driver and returns the run's result; IKESTRA is the front end's
+// call, a thin layer over one process-wide Engine.
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 
-#include "engine/driver.h"
 #include "core/errors.h"
-#include "engine/run_files.h"
 #include "core/run_state.h"
+#include "engine/driver.h"
+#include "engine/run_files.h"
 #include "kestra/kestra.h"
 
 namespace kestra {
@@ -21,72 +22,165 @@ LocalTime system_local_time() {
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+const char* to_string(ProblemStatus s) {
+  switch (s) {
+    case ProblemStatus::converged: return "converged";
+    case ProblemStatus::deflection_limit: return "deflection_limit";
+    case ProblemStatus::not_closed: return "not_closed";
+    case ProblemStatus::not_finite: return "not_finite";
+    case ProblemStatus::refused: return "refused";
+    case ProblemStatus::not_analysed: return "not_analysed";
+  }
+  return "not_analysed";
+}
+
+int RunResult::exit_code() const {
+  switch (outcome.kind) {
+    case OutcomeKind::completed: return status == ProblemStatus::converged ? 0 : 4;
+    case OutcomeKind::input_error: return 1;
+    case OutcomeKind::run_stop: return 2;
+    case OutcomeKind::io_error: return 5;
+  }
+  return 1;
+}
+
 Engine::Engine() : state_(std::make_unique<RunState>()) {}
 Engine::~Engine() = default;
 
 namespace {
 
-// The run's files, closed in the order report, input, plot, log.
+// The run's files, closed in the order report, input, plot, log. A file that
+// cannot be completed is named in the first failure.
 struct OpenFiles {
-  std::ifstream input;
+  std::ifstream input_file;
+  std::istringstream input_text;
   TextOut report, plot, log;
 
-  void close() {
-    report.close();
-    if (input.is_open()) input.close();
-    plot.close();
-    log.close();
+  // Closes every file; returns the first output error, if any.
+  std::string close() {
+    std::string failed;
+    auto finish = [&failed](TextOut& out) {
+      try {
+        out.close();
+      } catch (const OutputError& e) {
+        if (failed.empty()) failed = e.what();
+      }
+    };
+    finish(report);
+    if (input_file.is_open()) input_file.close();
+    finish(plot);
+    finish(log);
+    return failed;
   }
 };
 
-Outcome run_with_strings(RunState& state, const Clock& clock) {
+// The problem the run ended in, when the run did not reach its end.
+void mark_current(RunState& state, const std::string& message) {
+  ProblemResult* pr = state.current();
+  if (pr != nullptr && pr->status == ProblemStatus::not_analysed && pr->message.empty()) {
+    pr->status = ProblemStatus::refused;
+    pr->message = message;
+  }
+}
+
+RunResult run_with_strings(RunState& state, const Clock& clock, const RunOptions& options,
+                           const std::optional<std::string>& input_text) {
   const RunStrings& s = state.strings;
+  RunResult result;
+  std::ostringstream kept_diagnostics;
+  std::ostream& err = options.diagnostics != nullptr ? *options.diagnostics : kept_diagnostics;
+  state.problems.clear();
+
   OpenFiles files;
-  files.input.open(s.input, std::ios::in | std::ios::binary);
-  const bool input_open = files.input.is_open();
+  if (options.keep_text) {
+    files.report.capture(&result.report_text);
+    files.plot.capture(&result.plot_text);
+    files.log.capture(&result.log_text);
+  }
+  std::istream* input = nullptr;
+  if (input_text) {
+    files.input_text.str(*input_text);
+    input = &files.input_text;
+  } else {
+    files.input_file.open(s.input, std::ios::in | std::ios::binary);
+    if (files.input_file.is_open()) input = &files.input_file;
+  }
+  auto finish = [&](Outcome outcome) {
+    state.depth_points.release();
+    const std::string failed = files.close();
+    if (!failed.empty() && outcome.kind != OutcomeKind::io_error) {
+      outcome = Outcome{OutcomeKind::io_error, failed, 0, {}, 0, {}};
+    }
+    result.outcome = outcome;
+    result.problems = std::move(state.problems);
+    state.problems.clear();
+    for (const ProblemResult& p : result.problems) result.status = worse(result.status, p.status);
+    result.diagnostics = kept_diagnostics.str();
+    return result;
+  };
+
   if (!files.report.open(s.report)) {
-    return Outcome{OutcomeKind::input_error,
-                   "INPUT ERROR -- the report file \"" + s.report + "\" cannot be written", 0};
+    return finish(Outcome{OutcomeKind::io_error,
+                          "OUTPUT ERROR -- the report file \"" + s.report + "\" cannot be written",
+                          0, {}, 0, {}});
   }
   const bool plot_ok = files.plot.open(s.plot);
   const bool log_ok = files.log.open(s.log);
 
   Outcome outcome;
-  auto fail = [&](const std::string& message) {
-    files.report.end_line();
-    files.report.line(message);
-    outcome = Outcome{OutcomeKind::input_error, message, 0};
+  // Ends the report with the one-line reason, as far as it can be written.
+  auto fail = [&](OutcomeKind kind, const std::string& message) {
+    try {
+      files.report.end_line();
+      files.report.line(message);
+    } catch (const OutputError&) {
+    }
+    outcome = Outcome{kind, message, 0, {}, 0, {}};
   };
-  if (!input_open) {
-    fail("INPUT ERROR -- the input data file \"" + s.input + "\" cannot be opened");
+  if (input == nullptr) {
+    fail(OutcomeKind::input_error,
+         "INPUT ERROR -- the input data file \"" + s.input + "\" cannot be opened");
   } else if (!plot_ok || !log_ok) {
-    fail("INPUT ERROR -- the " + std::string(!plot_ok ? "plot file \"" + s.plot
-                                                       : "iteration log \"" + s.log) +
-         "\" cannot be written");
+    fail(OutcomeKind::io_error,
+         "OUTPUT ERROR -- the " +
+             std::string(!plot_ok ? "plot file \"" + s.plot : "iteration log \"" + s.log) +
+             "\" cannot be written");
   } else {
-    ListReader reader(files.input, s.input);
-    RunContext ctx{state, reader, files.report, files.plot, files.log, clock};
+    ListReader reader(*input, s.input);
+    RunContext ctx{state, reader, files.report, files.plot, files.log, clock, &err};
     try {
       run_problems(ctx);
     } catch (const InputError& e) {
-      fail(e.what());
+      fail(OutcomeKind::input_error, e.what());
+      outcome.file = e.file;
+      outcome.line = e.line;
+      outcome.field = e.field;
+      mark_current(state, e.what());
     } catch (const StorageOverflow& e) {
-      fail(std::string("INPUT ERROR -- ") + e.what());
+      fail(OutcomeKind::input_error, std::string("INPUT ERROR -- ") + e.what());
+      mark_current(state, outcome.message);
     } catch (const RunStop& e) {
-      files.report.end_line();
-      outcome = Outcome{OutcomeKind::run_stop, e.what(), e.code};
+      try {
+        files.report.end_line();
+      } catch (const OutputError&) {
+      }
+      outcome = Outcome{OutcomeKind::run_stop, e.what(), e.code, {}, 0, {}};
+      mark_current(state, e.what());
+    } catch (const OutputError& e) {
+      outcome = Outcome{OutcomeKind::io_error, e.what(), 0, {}, 0, {}};
     } catch (const std::exception& e) {
-      fail(std::string("INTERNAL ERROR -- the analysis could not go on: ") + e.what());
+      fail(OutcomeKind::input_error,
+           std::string("INTERNAL ERROR -- the analysis could not go on: ") + e.what());
+      mark_current(state, outcome.message);
     }
+    files.report.set_warning_list(nullptr);
   }
-  state.depth_points.release();
-  files.close();
-  return outcome;
+  return finish(outcome);
 }
 
 }  // namespace
 
-Outcome Engine::run(const RunPaths& paths, const Clock& clock) {
+RunResult Engine::run(const RunPaths& paths, const Clock& clock, const RunOptions& options) {
   RunStrings& s = state_->strings;
   s.version = paths.version.substr(0, 12);
   s.version.resize(12, ' ');
@@ -96,26 +190,34 @@ Outcome Engine::run(const RunPaths& paths, const Clock& clock) {
   s.log = paths.log;
   s.py_curves = paths.py_curves;
   s.pressure = paths.pressure;
-  return run_with_strings(*state_, clock);
+  return run_with_strings(*state_, clock, options, paths.input_text);
 }
 
-Outcome Engine::run_from_names_file(const Clock& clock) {
+RunResult Engine::run_from_names_file(const Clock& clock, const RunOptions& options) {
+  std::ostringstream kept;
+  std::ostream& err = options.diagnostics != nullptr ? *options.diagnostics : kept;
+  auto refused = [&](const std::string& message) {
+    RunResult r;
+    r.outcome = Outcome{OutcomeKind::input_error, message, 0, {}, 0, {}};
+    r.diagnostics = kept.str();
+    return r;
+  };
   std::ifstream names(kNamesFile, std::ios::in | std::ios::binary);
   if (!names.is_open()) {
-    std::cerr << " PLEASE CREATE AN INPUT DATA FILE AND SAVE IT\n";
-    std::cerr << " BEFORE COMPUTATION.  TRY IT AGAIN!\n";
-    return Outcome{OutcomeKind::input_error,
-                   std::string("INPUT ERROR -- the names file ") + kNamesFile +
-                       " cannot be opened in the working directory",
-                   0};
+    err << " PLEASE CREATE AN INPUT DATA FILE AND SAVE IT\n";
+    err << " BEFORE COMPUTATION.  TRY IT AGAIN!\n";
+    return refused(std::string("INPUT ERROR -- the names file ") + kNamesFile +
+                   " cannot be opened in the working directory");
   }
   try {
-    read_names_file(names, state_->strings, std::cerr);
+    read_names_file(names, state_->strings, err);
   } catch (const InputError& e) {
-    return Outcome{OutcomeKind::input_error, e.what(), 0};
+    return refused(e.what());
   }
   names.close();
-  return run_with_strings(*state_, clock);
+  RunResult r = run_with_strings(*state_, clock, options, std::nullopt);
+  r.diagnostics = kept.str() + r.diagnostics;
+  return r;
 }
 
 }  // namespace kestra
@@ -128,8 +230,12 @@ extern "C" KESTRA_API std::int32_t IKESTRA(std::int32_t guard1, std::int32_t gua
   static std::mutex one_run_at_a_time;
   std::lock_guard<std::mutex> lock(one_run_at_a_time);
   try {
-    kestra::Outcome outcome = engine.run_from_names_file();
-    if (outcome.kind != kestra::OutcomeKind::completed) std::cerr << outcome.message << '\n';
+    kestra::RunOptions options;
+    options.diagnostics = &std::cerr;
+    kestra::RunResult result = engine.run_from_names_file({}, options);
+    if (result.outcome.kind != kestra::OutcomeKind::completed) {
+      std::cerr << result.outcome.message << '\n';
+    }
   } catch (...) {
     // Nothing may escape to the front end.
   }

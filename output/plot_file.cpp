@@ -51,7 +51,7 @@ void write_closing_records(RunContext& ctx, int stage_value) {
   head << stage_value << rows << c.KUNIT;
   ctx.plot.line(head.str());
   for (int i = 0; i < rows; ++i) {
-    const StationResult& s = results.rows[static_cast<std::size_t>(i)];
+    const StoredRow& s = results.rows[static_cast<std::size_t>(i)];
     std::string line;
     for (double v : {s.X, s.DEFL, s.MOMENT, s.SHEAR, s.NET, s.EI, s.SOIL_REACT}) {
       line += " " + fmt::PE(v, 13, 4);
@@ -63,7 +63,7 @@ void write_closing_records(RunContext& ctx, int stage_value) {
   ctx.plot.line(count.str());
   for (int t = 1; t <= c.NTB && t <= kMaxTieBacks; ++t) {
     const TieBack& tb = ctx.data().tie_backs[t];
-    TieBackResult f;
+    TieBackForces f;
     if (static_cast<std::size_t>(t) <= results.tie_backs.size()) {
       f = results.tie_backs[static_cast<std::size_t>(t - 1)];
     }

@@ -118,7 +118,8 @@ void write_node_table(TextOut& report, const solver::WallResults& r, const UnitL
 }
 
 bool write_results(const solver::SolutionSummary& s, ProblemData& data, ResultsStore& store,
-                   TextOut& report, TextOut& log, const UnitLabels& u) {
+                   TextOut& report, TextOut& log, const UnitLabels& u,
+                   solver::WallResults* computed) {
   write_heading(report, s.iterations);
   if (s.outcome != IterationOutcome::converged) {
     write_warning(report, s);
@@ -137,6 +138,7 @@ bool write_results(const solver::SolutionSummary& s, ProblemData& data, ResultsS
     }
   }
   if (c.NSDS > 0) write_node_table(report, r, u);
+  if (computed != nullptr) *computed = r;
   return false;
 }
 

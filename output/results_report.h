@@ -16,8 +16,11 @@ namespace kestra::output {
 // failed (deflection limit or not closed). A converged solution also fills
 // the results store (stations 0..NI+1 and the tie-back forces) and each
 // tie-back's computed force (the force per tie-back).
+// The results it computed are also handed back through *computed when
+// given (left as they were after a failed iteration).
 bool write_results(const solver::SolutionSummary& s, ProblemData& data, ResultsStore& store,
-                   TextOut& report, TextOut& log, const UnitLabels& u);
+                   TextOut& report, TextOut& log, const UnitLabels& u,
+                   solver::WallResults* computed = nullptr);
 
 // The tables themselves, for results already computed.
 void write_station_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u);

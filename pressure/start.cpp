@@ -2,7 +2,6 @@
 // then the resultants (FORCES) and the pressure distribution.
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -238,11 +237,18 @@ void overburden_and_coefficients(RunContext& ctx, EarthPressure& ep) {
       // Sand steeper than its friction angle: level-surface coefficients.
       slope_warning(ctx.log);
       slope_warning(report);
+      report.warning("working layer " + std::to_string(L) +
+                     ": the backfill slope is not less than the friction angle of the sand; "
+                     "the active coefficient of a level surface is used");
     }
     w.K0 = 1.0 - std::sin(phi / deg);
     report.line(std::string(10, ' ') + fmt::I(L, 2) + std::string(9, ' ') + fmt::PE(w.Ka, 10, 3) +
                 std::string(8, ' ') + fmt::PE(w.Kp, 10, 3) + std::string(8, ' ') +
                 fmt::PE(w.K_opt, 10, 3));
+    if (ProblemResult* pr = ctx.state.current()) {
+      pr->pressure_layers.push_back(
+          PressureLayer{L, w.IDSOIL, w.ZTOP, w.ZTOP + w.T, w.Ka, w.Kp, w.K0, w.K_opt});
+    }
     if (w.K_opt > sp::kOptionalCoefficientFloor) {
       w.Ka = w.K_opt;
       w.rKa = 0.0;
@@ -257,7 +263,7 @@ void overburden_and_coefficients(RunContext& ctx, EarthPressure& ep) {
   report.line(kIndent6 + "     IF IT IS DIFFERENT THAN ZERO");
 }
 
-void START(RunContext& ctx) { START(ctx, std::cerr); }
+void START(RunContext& ctx) { START(ctx, ctx.err()); }
 
 void START(RunContext& ctx, std::ostream& err) {
   EarthPressure ep = build_working_layers(ctx.data());

@@ -96,7 +96,7 @@ void overburden_and_coefficients(RunContext& ctx, EarthPressure& ep);
 // err.
 void FORCES(RunContext& ctx, EarthPressure& ep, std::ostream& err);
 
-// START with the standard error stream of the process for its messages.
+// START with the run's diagnostics sink for its messages.
 void START(RunContext& ctx);
 void START(RunContext& ctx, std::ostream& err);
 

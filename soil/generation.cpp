@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include "core/analysis_end.h"
@@ -29,6 +29,19 @@ void run_model(ModelContext& ctx, int layer) {
 }
 
 int user_curve_count(const ControlData& c) { return std::clamp(c.NUPY, 0, kMaxCurves); }
+
+// The name of the model a soil code selects (the same choice as run_model).
+const char* model_name(int IDSOIL) {
+  switch (IDSOIL) {
+    case 2: return "stiff clay with free water";
+    case 3: return "stiff clay without free water";
+    case 4: return "sand";
+    case 5: return "silt";
+    case 6: return "rock";
+    case 7: return "weak rock";
+    default: return "soft clay";
+  }
+}
 
 }  // namespace
 
@@ -68,7 +81,7 @@ ModelSetup model_setup(const RunState& state, double width_ratio) {
   return m;
 }
 
-void generate_curves(RunContext& ctx) { generate_curves(ctx, std::cerr); }
+void generate_curves(RunContext& ctx) { generate_curves(ctx, ctx.err()); }
 
 void generate_curves(RunContext& ctx, std::ostream& err) {
   RunState& st = ctx.state;
@@ -119,6 +132,13 @@ void generate_curves(RunContext& ctx, std::ostream& err) {
     previous_last = L.last;
   }
   file.close();
+  if (ProblemResult* pr = st.current()) {
+    for (int k = 1; k <= profile.layer_count(); ++k) {
+      const PyLayer& L = profile.layer(k);
+      pr->py_layers.push_back(kestra::PyLayer{k, L.IDSOIL, model_name(L.IDSOIL), L.top, L.bottom,
+                                              models.xeq(k)});
+    }
+  }
 }
 
 JoinedCurve join_sides(const double excavation_p[17], const double excavation_y[17],
@@ -135,7 +155,7 @@ JoinedCurve join_sides(const double excavation_p[17], const double excavation_y[
   return j;
 }
 
-void read_back_curves(RunContext& ctx) { read_back_curves(ctx, std::cerr); }
+void read_back_curves(RunContext& ctx) { read_back_curves(ctx, ctx.err()); }
 
 void read_back_curves(RunContext& ctx, std::ostream& err) {
   RunState& st = ctx.state;

@@ -16,7 +16,7 @@ namespace kestra::soil {
 // Sets HW to the free height of the wall record. The progress line goes to
 // err. Run stops of the depth lookups pass through as RunStop.
 void generate_curves(RunContext& ctx, std::ostream& err);
-void generate_curves(RunContext& ctx);  // err: the standard error stream
+void generate_curves(RunContext& ctx);  // err: the run's diagnostics sink
 
 // Reads the p-y curve file back into the solver's curve table (33-point
 // joined curves at the nearest station; user curves alongside), writes the

@@ -164,7 +164,15 @@ SandFamilyDeflections sand_family_deflections(double ym, double yu, double yk, d
 
 void write_warning(TextOut& report, std::initializer_list<std::string> lines) {
   report.line(std::string(29, ' ') + "**** WARNING ****");
-  for (const std::string& line : lines) report.line(std::string(5, ' ') + line);
+  std::string summary;
+  for (const std::string& line : lines) {
+    report.line(std::string(5, ' ') + line);
+    const std::size_t from = line.find_first_not_of(' ');
+    if (from == std::string::npos) continue;
+    if (!summary.empty()) summary += ' ';
+    summary += line.substr(from);
+  }
+  report.warning(summary);
 }
 
 }  // namespace kestra::soil

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <ostream>
 #include <string>
 
+#include "core/diagnostics.h"
 #include "core/errors.h"
 #include "core/fortran_format.h"
 #include "core/single_precision.h"
@@ -233,7 +234,7 @@ double Profile::lookup(double x, double StrengthPoint::*field, TieBreak tie, int
 }
 
 void Profile::beyond_warning(double x, const char* tail_text, const char* curve_name) const {
-  std::ostream& err = err_ != nullptr ? *err_ : std::cerr;
+  std::ostream& err = err_ != nullptr ? *err_ : discard_stream();
   for (int k = 0; k < 2; ++k) {
     err << kWarningTitle << '\n'
         << kFive << "THE VALUE OF X =" << fmt::PE(x, 9, 1) << tail_text << '\n'
@@ -346,6 +347,8 @@ double Profile::cavg(int k, double x) const {
     report_->line(kWarningTitle);
     report_->line(kFive + "THE VALUE OF X =" + fmt::PE(x, 9, 2) + "IS BEYOND THE EXTENT OF THE");
     report_->line(kFive + "INPUT CURVE FOR STRENGTH");
+    report_->warning("depth " + fmt::PE(x, 9, 2) +
+                     " lies below the strength profile: the strength is extrapolated");
   }
   const double T = L.strength_bottom - L.top;
   if (T < sps::kZeroDepth) return 0.0;

@@ -250,6 +250,9 @@ SolutionSummary iterate(ProblemData& data, TextOut& report, TextOut& log) {
       return summary;
     }
     write_monitoring_row(log, counter, fig, w, N);
+    IterationRecord record{counter, fig.changed, fig.largest_change, {0, 0, 0, 0}};
+    for (int j = 1; j <= std::min(4, N); ++j) record.deflection[j - 1] = w[at(j)];
+    summary.history.push_back(record);
     if (fig.exceeded > 0) {
       // The report's NUMBER OF ITERATIONS shows the iterations actually run;
       // the count of stations beyond YMAX goes to its own warning line, and

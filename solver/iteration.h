@@ -13,6 +13,7 @@
 #include "core/text_out.h"
 #include "core/model.h"
 #include "solver/results.h"
+#include "kestra/result.h"
 
 namespace kestra::solver {
 
@@ -22,6 +23,8 @@ struct SolutionSummary {
   int exceeded = 0;    // stations beyond YMAX when the deflection limit stopped it
   // Soil reaction per unit length of the last p-y update, stations -3..NI+3.
   std::vector<double> soil_reaction;
+  // One record per iteration, as the iteration log shows them.
+  std::vector<IterationRecord> history;
 };
 
 // Runs the whole iteration of the problem in `data` (station tables, curve

@@ -91,7 +91,7 @@ WallResults compute_results(const ProblemData& data, std::span<const double> soi
 void store_results(const WallResults& r, const ProblemData& data, ResultsStore& store) {
   store.rows.clear();
   for (const StationRow& row : r.stations) {
-    StationResult s;
+    StoredRow s;
     s.X = row.station * data.control.DH;
     s.DEFL = row.DEFL;
     s.MOMENT = row.MOMENT;

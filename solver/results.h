@@ -31,7 +31,7 @@ struct TieBackRow {
   int number = 0;
   int station = 0;
   double X = 0.0;  // the tie-back's depth as given
-  TieBackResult forces;
+  TieBackForces forces;
 };
 
 struct NodeRow {

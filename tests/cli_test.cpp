@@ -22,12 +22,15 @@ int run_cli(const std::string& args, const std::filesystem::path& cwd) {
   return WEXITSTATUS(status);
 }
 
-const char* kGood = "t\n1 0 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n0\n";
+// A wall that converges.
+std::string good_input() {
+  return read_file(kestra::test::source_path("examples/cantilever_user_py_si.dat"));
+}
 
 TEST(Cli, RunWritesTheThreeFilesBesideTheInput) {
   ScratchDir dir;
   std::filesystem::create_directories(dir / "jobs");
-  write_file(dir / "jobs/wall.dat", kGood);
+  write_file(dir / "jobs/wall.dat", good_input());
   EXPECT_EQ(run_cli("run jobs/wall.dat", dir.path()), 0);
   std::string report = read_file(dir / "jobs/wall.out");
   EXPECT_NE(report.find("END OF ANALYSIS"), std::string::npos);
@@ -46,7 +49,7 @@ TEST(Cli, RunWritesTheThreeFilesBesideTheInput) {
 
 TEST(Cli, OutputFolderOption) {
   ScratchDir dir;
-  write_file(dir / "wall.dat", kGood);
+  write_file(dir / "wall.dat", good_input());
   std::filesystem::create_directories(dir / "results");
   EXPECT_EQ(run_cli("run wall.dat -o results", dir.path()), 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "results/wall.out"));
@@ -99,7 +102,7 @@ TEST(Cli, SpringsWithoutGeneratedCurvesAreRefused) {
   const std::string control = "1 0 1 1 0 4 2 0 1 0 1 0\n";
   input.replace(input.find(control), control.size(), "1 0 1 1 0 4 1 0 1 0 1 0\n");
   write_file(dir / "springs.dat", input);
-  EXPECT_EQ(run_cli("run springs.dat", dir.path()), 0);
+  EXPECT_EQ(run_cli("run springs.dat", dir.path()), 4);
   const std::string report = read_file(dir / "springs.out");
   EXPECT_NE(report.find("     ERROR -- EARTH-PRESSURE SPRINGS (KEP = 4) NEED GENERATED P-Y CURVES "
                         "(KPYG = 2)\n\n\n     END OF ANALYSIS"),
@@ -109,9 +112,50 @@ TEST(Cli, SpringsWithoutGeneratedCurvesAreRefused) {
 TEST(Cli, NoArgumentRunsTheNamesFile) {
   ScratchDir dir;
   write_file(dir / "NAMES.dat", "v\nr\nr\n0\nin.dat\nout.out\nout.plt\nout.log\npy\npr\n");
-  write_file(dir / "in.dat", kGood);
+  write_file(dir / "in.dat", good_input());
   EXPECT_EQ(run_cli("", dir.path()), 0);
   EXPECT_NE(read_file(dir / "out.out").find("END OF ANALYSIS"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Cli, ExitStatusSaysWhichProblemFailedAndWhy) {
+  ScratchDir dir;
+  write_file(dir / "short.dat",
+             read_file(kestra::test::source_path("examples/ymax_exceeded_si.dat")));
+  EXPECT_EQ(run_cli("run short.dat", dir.path()), 4);
+  const std::string err = read_file(dir / "stderr.txt");
+  EXPECT_NE(err.find("short.dat: problem 1 ("), std::string::npos) << err;
+  EXPECT_NE(err.find("deflection_limit: maximum allowable deflection exceeded"),
+            std::string::npos)
+      << err;
+}
+
+TEST(Cli, AReportThatCannotBeWrittenIsAnOutputError) {
+  // The report goes to a full device: nothing may claim success.
+  ScratchDir dir;
+  write_file(dir / "wall.dat", good_input());
+  std::filesystem::create_directories(dir / "full");
+  std::filesystem::create_symlink("/dev/full", dir / "full/wall.out");
+  EXPECT_EQ(run_cli("run wall.dat -o full", dir.path()), 5);
+  const std::string err = read_file(dir / "stderr.txt");
+  EXPECT_NE(err.find("OUTPUT ERROR"), std::string::npos) << err;
+  EXPECT_NE(err.find("wall.out"), std::string::npos) << err;
+}
+
+TEST(Cli, CsvHoldsTheStationRowsWithNamedColumns) {
+  ScratchDir dir;
+  write_file(dir / "wall.dat", good_input());
+  EXPECT_EQ(run_cli("run wall.dat --csv", dir.path()), 0);
+  const std::vector<std::string> rows = kestra::test::split_lines(read_file(dir / "wall.stage1.csv"));
+  ASSERT_GT(rows.size(), 2u);
+  EXPECT_EQ(rows[0],
+            "station,depth (m),deflection (m),slope (rad),moment (kN-m),shear (kN),"
+            "soil_reaction (kN/m),net_force (kN),ei (kN-m^2)");
+  EXPECT_EQ(rows[1].rfind("0,0,", 0), 0u) << rows[1];
+  EXPECT_TRUE(std::filesystem::exists(dir / "wall.json"));
 }
 
 }  // namespace

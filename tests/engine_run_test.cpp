@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fortran_format.h"
 #include "kestra/kestra.h"
 #include "support/test_support.h"
 
@@ -20,14 +21,14 @@ LocalTime fixed_time() { return LocalTime{2026, 3, 7, 9, 5, 3}; }
 
 // Runs an input text in a scratch folder (as tests/NAME.dat, relative to the
 // folder) and keeps the three output files.
-struct RunResult {
+struct RunFiles {
   Outcome outcome;
   std::string report, plot, log;
 };
 
 class EngineRun : public ::testing::Test {
  protected:
-  RunResult run_text(const std::string& input, Engine& engine, const std::string& name = "case") {
+  RunFiles run_text(const std::string& input, Engine& engine, const std::string& name = "case") {
     std::filesystem::create_directories(dir_ / "tests");
     write_file(dir_ / ("tests/" + name + ".dat"), input);
     auto old = std::filesystem::current_path();
@@ -41,15 +42,15 @@ class EngineRun : public ::testing::Test {
     p.pressure = "out/pressure.tmp";
     p.version = "0.1.0";
     std::filesystem::create_directories(dir_ / "out");
-    RunResult r;
-    r.outcome = engine.run(p, fixed_time);
+    RunFiles r;
+    r.outcome = engine.run(p, fixed_time).outcome;
     std::filesystem::current_path(old);
     r.report = read_file(dir_ / p.report);
     r.plot = read_file(dir_ / p.plot);
     r.log = read_file(dir_ / p.log);
     return r;
   }
-  RunResult run_text(const std::string& input) {
+  RunFiles run_text(const std::string& input) {
     Engine engine;
     return run_text(input, engine);
   }
@@ -72,7 +73,7 @@ std::string ends_with_end_of_analysis() {
 TEST_F(EngineRun, TwoStagesMatchTheHandWrittenReport) {
   std::string input = read_file(test::source_path("tests/data/two_problems.dat"));
   Engine engine;
-  RunResult r = run_text(input, engine, "two_problems");
+  RunFiles r = run_text(input, engine, "two_problems");
   EXPECT_EQ(r.outcome.kind, OutcomeKind::completed) << r.outcome.message;
   std::string expected = read_file(test::source_path("tests/data/two_problems.expected.out"));
   std::vector<std::string> blocks(1);
@@ -111,7 +112,7 @@ TEST_F(EngineRun, TwoStagesMatchTheHandWrittenReport) {
 }
 
 TEST_F(EngineRun, LongTermHeadingNamesTheFirstTitle) {
-  RunResult r = run_text(
+  RunFiles r = run_text(
       "First stage\n1 0 0 0 0 0 3 0 2 0 0 0\n10 12 5 0.01 60 12 120 10 0 0\n5\n"
       "Second title is not printed\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12 5 0.01 60 12 120 10 0 0\n0\n");
   EXPECT_EQ(r.outcome.kind, OutcomeKind::completed) << r.outcome.message;
@@ -123,7 +124,7 @@ TEST_F(EngineRun, LongTermHeadingNamesTheFirstTitle) {
 }
 
 TEST_F(EngineRun, SingleProblemHeadingIsItsTitle) {
-  RunResult r = run_text("Only problem\n1 0 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 0 0 0\n0\n");
+  RunFiles r = run_text("Only problem\n1 0 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 0 0 0\n0\n");
   EXPECT_EQ(r.outcome.kind, OutcomeKind::completed);
   EXPECT_EQ(count(r.report, "\n      Only problem" + std::string(58, ' ') + "\n"), 2);
   // ITMAX 0 leaves out the three iteration lines of the echo.
@@ -143,7 +144,7 @@ class EarlyEnds : public EngineRun, public ::testing::WithParamInterface<EarlyEn
 
 TEST_P(EarlyEnds, EndWithTheirMessage) {
   const EarlyEnd& c = GetParam();
-  RunResult r = run_text(c.input);
+  RunFiles r = run_text(c.input);
   EXPECT_EQ(r.outcome.kind, OutcomeKind::completed) << r.outcome.message;
   const std::string tail = std::string(c.last_lines) + ends_with_end_of_analysis();
   ASSERT_GE(r.report.size(), tail.size());
@@ -189,14 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(EngineRun, MinusOneIsTheFirstStationAccepted) {
-  RunResult r = run_text("t\n1 1 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n1 -1 0 0\n0\n");
+  RunFiles r = run_text("t\n1 1 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n1 -1 0 0\n0\n");
   EXPECT_EQ(r.outcome.kind, OutcomeKind::completed);
   EXPECT_EQ(count(r.report, "STATIONS NOT IN ORDER"), 0);
   EXPECT_EQ(count(r.report, "           -1        1         0.000E+00         NONE\n"), 1);
 }
 
 TEST_F(EngineRun, NeutralLabelsForOtherUnitCodes) {
-  RunResult r = run_text("t\n3 1 0 0 0 0 3 0 1 0 0 0\n10 2 5 0.01 6 1 20 5 0 0\n1 2 0.5 0\n0\n");
+  RunFiles r = run_text("t\n3 1 0 0 0 0 3 0 1 0 0 0\n10 2 5 0.01 6 1 20 5 0 0\n1 2 0.5 0\n0\n");
   EXPECT_EQ(r.outcome.kind, OutcomeKind::completed);
   EXPECT_EQ(count(r.report, "=     20.000  L\n"), 1);
   EXPECT_EQ(count(r.report, "=      2.000  L\n"), 1);
@@ -216,7 +217,7 @@ class BadInputs : public EngineRun, public ::testing::WithParamInterface<BadInpu
 
 TEST_P(BadInputs, EndTheRunWithAClearLine) {
   const BadInput& c = GetParam();
-  RunResult r = run_text(c.input);
+  RunFiles r = run_text(c.input);
   EXPECT_EQ(r.outcome.kind, OutcomeKind::input_error);
   EXPECT_NE(r.outcome.message.find(c.message), std::string::npos) << r.outcome.message;
   EXPECT_NE(r.outcome.message.find("case.dat"), std::string::npos) << r.outcome.message;
@@ -247,7 +248,7 @@ TEST_F(EngineRun, MissingInputFileIsReportedInTheReport) {
   p.report = (dir_ / "r.out").string();
   p.plot = (dir_ / "r.plt").string();
   p.log = (dir_ / "r.log").string();
-  Outcome o = engine.run(p, fixed_time);
+  Outcome o = engine.run(p, fixed_time).outcome;
   EXPECT_EQ(o.kind, OutcomeKind::input_error);
   EXPECT_NE(o.message.find("nowhere.dat"), std::string::npos);
   EXPECT_NE(read_file(dir_ / "r.out").find("nowhere.dat"), std::string::npos);
@@ -258,8 +259,8 @@ TEST_F(EngineRun, StateOfOneEngineLastsAcrossRuns) {
   // The second run omits nothing the first stored is cleared; both complete
   // and a separate engine starts afresh.
   Engine engine;
-  RunResult a = run_text("A\n1 0 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n0\n", engine);
-  RunResult b = run_text("B\n2 0 0 0 0 0 3 0 1 0 0 0\n10 0.5 0.1 0.001 2 1 5 5 0 0\n0\n", engine);
+  RunFiles a = run_text("A\n1 0 0 0 0 0 3 0 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n0\n", engine);
+  RunFiles b = run_text("B\n2 0 0 0 0 0 3 0 1 0 0 0\n10 0.5 0.1 0.001 2 1 5 5 0 0\n0\n", engine);
   EXPECT_EQ(a.outcome.kind, OutcomeKind::completed);
   EXPECT_EQ(b.outcome.kind, OutcomeKind::completed);
   // Each run restarts the problem counter: B is a first problem again.
@@ -286,7 +287,7 @@ std::string wall_with_loads(const std::string& loads) {
 
 TEST_F(EngineRun, LoadsBeyondTheTipEndTheAnalysis) {
   // A load at station 11, the first fictitious station under the tip.
-  RunResult r = run_text(wall_with_loads("1\n1 11 11 100.0 0.0 0.0\n"));
+  RunFiles r = run_text(wall_with_loads("1\n1 11 11 100.0 0.0 0.0\n"));
   EXPECT_EQ(r.outcome.kind, OutcomeKind::completed);
   const std::string tail = "\n\n     ERROR -- NON-ZERO TABLE 4 DATA BEYOND END\n" +
                            ends_with_end_of_analysis();
@@ -296,11 +297,73 @@ TEST_F(EngineRun, LoadsBeyondTheTipEndTheAnalysis) {
 }
 
 TEST_F(EngineRun, LoadAtTheTipIsAnalysed) {
-  RunResult r = run_text(wall_with_loads("1\n1 10 10 100.0 0.0 0.0\n"));
+  RunFiles r = run_text(wall_with_loads("1\n1 10 10 100.0 0.0 0.0\n"));
   EXPECT_EQ(r.outcome.kind, OutcomeKind::completed);
   EXPECT_EQ(count(r.report, "NON-ZERO TABLE 4 DATA"), 0);
   // No springs: the free wall is a mechanism, and the solver still ends.
   EXPECT_EQ(count(r.report, "     RESULTS\n"), 1);
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// A C++ caller gets the analysis as numbers, from text in memory, without a
+// file being read or written.
+TEST(EngineResult, NumbersWithoutFiles) {
+  test::ScratchDir dir;
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  RunPaths p;
+  p.input = "wall.dat";
+  p.input_text = test::read_file(test::source_path("examples/cantilever_user_py_si.dat"));
+  RunOptions options;
+  options.keep_text = true;
+  Engine engine;
+  const RunResult r = engine.run(p, [] { return LocalTime{2026, 3, 7, 9, 5, 3}; }, options);
+  std::filesystem::current_path(old);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+  ASSERT_EQ(r.outcome.kind, OutcomeKind::completed);
+  EXPECT_EQ(r.exit_code(), 0);
+  ASSERT_EQ(r.problems.size(), 1u);
+  const ProblemResult& pr = r.problems[0];
+  EXPECT_EQ(pr.status, ProblemStatus::converged);
+  EXPECT_EQ(pr.units.moment, "kN-m");
+  ASSERT_EQ(pr.stations.size(), 41u);  // NI = 40
+  EXPECT_EQ(pr.stations.back().depth, 6.0);
+  EXPECT_EQ(pr.springs.size(), 6u);  // the six user curves
+  EXPECT_EQ(pr.history.size(), static_cast<std::size_t>(pr.iterations));
+  // The kept report is the one a file would hold, and prints the same numbers.
+  EXPECT_NE(r.report_text.find("     END OF ANALYSIS"), std::string::npos);
+  EXPECT_NE(r.report_text.find(fmt::PE(pr.stations[0].deflection, 12, 3)), std::string::npos);
+}
+
+TEST(EngineResult, InputErrorsSayWhereAndWhichField) {
+  RunPaths p;
+  p.input = "bad.dat";
+  p.input_text = "title\n1 0 x 0 0 0 0 0 1 0 0 0\n";
+  Engine engine;
+  const RunResult r = engine.run(p);
+  ASSERT_EQ(r.outcome.kind, OutcomeKind::input_error);
+  EXPECT_EQ(r.exit_code(), 1);
+  EXPECT_EQ(r.outcome.file, "bad.dat");
+  EXPECT_EQ(r.outcome.line, 2);
+  EXPECT_NE(r.outcome.field.find("NWS"), std::string::npos) << r.outcome.field;
+}
+
+TEST(EngineResult, RunStatusIsTheWorstOfItsProblems) {
+  EXPECT_EQ(worse(ProblemStatus::converged, ProblemStatus::not_closed), ProblemStatus::not_closed);
+  EXPECT_EQ(worse(ProblemStatus::refused, ProblemStatus::deflection_limit),
+            ProblemStatus::refused);
+  RunResult r;
+  EXPECT_EQ(r.exit_code(), 0);
+  r.status = ProblemStatus::not_analysed;
+  EXPECT_EQ(r.exit_code(), 4);
+  r.outcome.kind = OutcomeKind::io_error;
+  EXPECT_EQ(r.exit_code(), 5);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "core/fortran_format.h"
+#include "kestra/json.h"
 #include "support/test_support.h"
 
 namespace {
@@ -25,10 +27,12 @@ using kestra::test::read_file;
 using kestra::test::ScratchDir;
 using kestra::test::source_path;
 using kestra::test::split_lines;
+using namespace kestra;
 
 struct Example {
   const char* name;
   const char* must_show;  // a line fragment the report must hold
+  int exit_status = 0;    // 4: the example shows an analysis that fails
 };
 
 void PrintTo(const Example& ex, std::ostream* os) { *os << ex.name; }
@@ -41,8 +45,8 @@ const Example kExamples[] = {
     {"basement_wall_tapered_si", "NODE REACTIONS"},
     {"two_tiebacks_hinge_english", "AASHTO HINGE MODEL"},
     {"soldier_pile_nonlinear_english", "NUMBER OF ITERATIONS :  14"},
-    {"ymax_exceeded_si", "MAX ALLOWABLE DEFLECTION EXCEEDED"},
-    {"not_closed_english", "SOLUTION NOT CLOSED WITHIN"},
+    {"ymax_exceeded_si", "MAX ALLOWABLE DEFLECTION EXCEEDED", 4},
+    {"not_closed_english", "SOLUTION NOT CLOSED WITHIN", 4},
     {"sand_over_soft_clay_english", "THE SOIL IS A SOFT CLAY"},
     {"traced_anchored_english", "TIE BACK RESULTS"},
     {"traced_anchored_si", "TIE BACK RESULTS"},
@@ -68,7 +72,7 @@ constexpr double kQuickSeconds = 10.0;  // per example, also under the sanitizer
 struct ExampleRun {
   int exit_status = -1;
   double seconds = 0.0;
-  std::string stderr_text, report, plot, log;
+  std::string stderr_text, report, plot, log, json;
 };
 
 ExampleRun run_example(const std::string& name, const ScratchDir& dir) {
@@ -84,6 +88,7 @@ ExampleRun run_example(const std::string& name, const ScratchDir& dir) {
   r.report = read_file(dir / (name + ".out"));
   r.plot = read_file(dir / (name + ".plt"));
   r.log = read_file(dir / (name + ".log"));
+  r.json = read_file(dir / (name + ".json"));
   return r;
 }
 
@@ -199,7 +204,7 @@ TEST_P(Examples, RunQuicklyToTheirEnd) {
   const Example& ex = GetParam();
   ScratchDir dir;
   const ExampleRun r = run_example(ex.name, dir);
-  EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
+  EXPECT_EQ(r.exit_status, ex.exit_status) << r.stderr_text;
   EXPECT_LT(r.seconds, kQuickSeconds);
   EXPECT_NE(r.report.find("     END OF ANALYSIS"), std::string::npos);
   EXPECT_NE(r.report.find(ex.must_show), std::string::npos) << ex.must_show;
@@ -210,7 +215,7 @@ TEST_P(Examples, MatchTheReviewedOutputs) {
   const Example& ex = GetParam();
   ScratchDir dir;
   const ExampleRun r = run_example(ex.name, dir);
-  ASSERT_EQ(r.exit_status, 0) << r.stderr_text;
+  ASSERT_EQ(r.exit_status, ex.exit_status) << r.stderr_text;
   const std::string stem = std::string("tests/expected/") + ex.name;
   EXPECT_EQ(first_difference(read_file(source_path(stem + ".out")), r.report), "") << stem << ".out";
   EXPECT_EQ(first_difference(read_file(source_path(stem + ".plt")), r.plot), "") << stem << ".plt";
@@ -243,6 +248,71 @@ TEST_P(Examples, PlotFileReadsRecordByRecord) {
     const bool specified = soil == 0.0 && uniform == 0.0 && envelope == 0.0 && listed == 0.0 &&
                            water == 0.0;
     EXPECT_TRUE(parts || enveloped || specified) << "loading record at depth " << v[0];
+  }
+}
+
+// The result written as JSON holds the numbers the report prints: every
+// station row and tie-back force of a converged problem equals the printed
+// field, and each problem's status is the one its RESULTS block shows.
+TEST_P(Examples, ResultJsonHoldsWhatTheReportPrints) {
+  const Example& ex = GetParam();
+  ScratchDir dir;
+  const ExampleRun r = run_example(ex.name, dir);
+  const RunResult result = result_from_json(r.json);
+  ASSERT_FALSE(result.problems.empty());
+  EXPECT_EQ(result.exit_code(), ex.exit_status);
+  EXPECT_EQ(count(r.report, "Time and Date of Analysis"),
+            static_cast<int>(result.problems.size()));
+
+  const std::vector<std::string> lines = split_lines(r.report);
+  std::size_t at = 0;  // next line to search for a RESULTS block
+  auto find = [&](const std::string& text, std::size_t from) {
+    for (std::size_t i = from; i < lines.size(); ++i) {
+      if (lines[i].rfind(text, 0) == 0) return i;
+    }
+    return lines.size();
+  };
+  for (const ProblemResult& p : result.problems) {
+    SCOPED_TRACE("problem " + std::to_string(p.index));
+    if (p.iterations == 0 && p.status != ProblemStatus::converged) continue;
+    const std::size_t head = find("     RESULTS", at);
+    ASSERT_LT(head, lines.size());
+    EXPECT_EQ(lines[head + 2], "     NUMBER OF ITERATIONS : " + fmt::I(p.iterations, 3));
+    at = head + 1;
+    if (p.status == ProblemStatus::deflection_limit) {
+      EXPECT_NE(lines[head + 4].find("MAX ALLOWABLE DEFLECTION EXCEEDED"), std::string::npos);
+      continue;
+    }
+    if (p.status == ProblemStatus::not_closed) {
+      EXPECT_NE(lines[head + 5].find("SOLUTION NOT CLOSED"), std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(p.status, ProblemStatus::converged);
+    const std::size_t rule = find("   ------    ----", head);
+    ASSERT_LT(rule + p.stations.size(), lines.size());
+    for (std::size_t k = 0; k < p.stations.size(); ++k) {
+      const StationResult& s = p.stations[k];
+      std::string row = "  " + fmt::I(s.station, 4) + "  " + fmt::PE(s.depth, 10, 3);
+      for (double v : {s.deflection, s.slope, s.moment, s.shear, s.soil_reaction, s.net_force,
+                       s.ei}) {
+        row += fmt::PE(v, 12, 3);
+      }
+      ASSERT_EQ(lines[rule + 1 + k], row);
+    }
+    if (!p.tiebacks.empty()) {
+      const std::size_t tb = find("     TIE BACK RESULTS", rule);
+      ASSERT_LT(tb + 6 + p.tiebacks.size(), lines.size() + 1);
+      for (std::size_t k = 0; k < p.tiebacks.size(); ++k) {
+        const TieBackResult& t = p.tiebacks[k];
+        std::string row = " " + fmt::I(t.number, 5) + "  " + fmt::I(t.station, 5) + "  " +
+                          fmt::PE(t.depth, 12, 3);
+        for (double v : {t.horizontal_force, t.force, t.force_per_anchor}) {
+          row += "  " + fmt::PE(v, 15, 4);
+        }
+        EXPECT_EQ(lines[tb + 6 + k], row);
+      }
+    }
+    at = rule + p.stations.size();
   }
 }
 

@@ -50,7 +50,7 @@ class ClosingRecords : public ::testing::Test {
   void store_rows(int NI) {
     st->results.rows.clear();
     for (int i = 0; i <= NI + 1; ++i) {
-      StationResult r;
+      StoredRow r;
       r.X = 6.0 * i;
       st->results.rows.push_back(r);
     }
@@ -70,7 +70,7 @@ TEST_F(ClosingRecords, SuccessWritesStationRowsAndTieBacksInFixedFields) {
   c.KUNIT = 1;
   c.NTB = 1;
   store_rows(2);
-  StationResult& s = st->results.rows[1];
+  StoredRow& s = st->results.rows[1];
   s.DEFL = -0.0123456;
   s.MOMENT = 12345.67;
   s.SHEAR = -0.5;
@@ -84,7 +84,7 @@ TEST_F(ClosingRecords, SuccessWritesStationRowsAndTieBacksInFixedFields) {
   tb.area = 0.868;
   tb.angle = 15.0;
   tb.prestress = 24000.0;
-  st->results.tie_backs = {TieBackResult{-2815.5, -2914.8, -23318.4}};
+  st->results.tie_backs = {TieBackForces{-2815.5, -2914.8, -23318.4}};
 
   output::write_closing_records(ctx, 3);
   const std::vector<std::string> lines = plot_lines();
@@ -162,7 +162,7 @@ TEST(PlotFileRun, StageValuesAndStationRowsOfAStagedRun) {
   p.py_curves = (dir / "py.tmp").string();
   p.pressure = (dir / "pressure.tmp").string();
   Engine engine;
-  const Outcome outcome = engine.run(p, [] { return LocalTime{2026, 3, 7, 9, 5, 3}; });
+  const Outcome outcome = engine.run(p, [] { return LocalTime{2026, 3, 7, 9, 5, 3}; }).outcome;
   ASSERT_EQ(outcome.kind, OutcomeKind::completed) << outcome.message;
   const std::vector<std::string> lines = test::split_lines(test::read_file(p.plot));
   ASSERT_EQ(lines.size(), 13u + 1u + 1u + 13u) << test::read_file(p.plot);

@@ -1,17 +1,23 @@
 // Kestra: analysis of flexible retaining walls (sheet-pile, soldier-pile and
 // anchored walls) as a beam-column on nonlinear soil springs.
 //
-// The C++ interface runs one analysis from explicit file paths and returns
-// how it ended. An Engine keeps the problem tables between its runs, as the
-// front end's entry point does: a record group that a run omits is analysed
-// with what the previous run of the same Engine stored. Independent Engines
-// share nothing and may run in parallel threads.
+// The C++ interface runs one analysis and returns its result as a value
+// (RunResult, kestra/result.h): how the run ended and, per problem, its
+// status, warnings and numbers. An Engine keeps the problem tables between
+// its runs, as the front end's entry point does: a record group that a run
+// omits is analysed with what the previous run of the same Engine stored.
+// Independent Engines share nothing and may run in parallel threads.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "kestra/result.h"
 
 #if defined(_WIN32)
 #define KESTRA_API __declspec(dllexport)
@@ -22,15 +28,27 @@
 namespace kestra {
 
 // The six files of a run. The two scratch files carry generated p-y curves
-// and the pressure distribution between the parts of the analysis.
+// and the pressure distribution between the parts of the analysis. An empty
+// report, plot or log path writes no file (RunOptions::keep_text keeps the
+// text in the result instead).
 struct RunPaths {
-  std::string input;          // input data file (read)
+  std::string input;          // input data file (read); the name shown when input_text is set
   std::string report;         // report file
   std::string plot;           // plot file for the front end's graphs
   std::string log;            // iteration log
   std::string py_curves;      // scratch: generated p-y curves
   std::string pressure;       // scratch: pressure distribution
   std::string version = "";   // version text printed in the banner (first 12 characters)
+  // The input data itself, when it does not come from a file.
+  std::optional<std::string> input_text;
+};
+
+struct RunOptions {
+  // Messages meant for standard error (progress counts, the warnings of a
+  // check that stops the run). Null: they are kept in RunResult::diagnostics.
+  std::ostream* diagnostics = nullptr;
+  // Keep the report, plot file and iteration log texts in the result.
+  bool keep_text = false;
 };
 
 // Local date and time printed in every problem's time-and-date block.
@@ -47,12 +65,36 @@ enum class OutcomeKind {
   completed,    // the run reached its end ("END OF ANALYSIS")
   input_error,  // a fatal input error: the message says where and what
   run_stop,     // a check stopped the run at once; stop_code says which
+  io_error,     // an output file could not be written; the message names it
 };
 
 struct Outcome {
   OutcomeKind kind = OutcomeKind::completed;
   std::string message;  // one line; empty for a completed run
   int stop_code = 0;    // for run_stop: the stop code (0 when the check gives none)
+  // For an input error found in the input data: the file, line (from 1) and
+  // the field that was expected, when known.
+  std::string file;
+  int line = 0;
+  std::string field;
+};
+
+// The result of a run.
+struct RunResult {
+  Outcome outcome;
+  // The worst status of the problems (converged when there are none).
+  ProblemStatus status = ProblemStatus::converged;
+  std::vector<ProblemResult> problems;
+  // With RunOptions::keep_text: the report, plot file and iteration log.
+  std::string report_text, plot_text, log_text;
+  // Messages meant for standard error, when no sink was given.
+  std::string diagnostics;
+
+  // The exit status of the kestra command for this run: 0 every problem
+  // converged; 1 input error; 2 run stop; 4 a problem was refused, failed
+  // or not analysed (the run went to its end); 5 an output file could not
+  // be written.
+  int exit_code() const;
 };
 
 struct RunState;
@@ -64,14 +106,14 @@ class KESTRA_API Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Analyse every problem of paths.input, writing the report, plot file and
-  // iteration log. The date and time come from clock (the machine's local
-  // time when empty).
-  Outcome run(const RunPaths& paths, const Clock& clock = {});
+  // Analyse every problem of paths.input (or paths.input_text), writing the
+  // report, plot file and iteration log. The date and time come from clock
+  // (the machine's local time when empty).
+  RunResult run(const RunPaths& paths, const Clock& clock = {}, const RunOptions& options = {});
 
   // The front end's call: read the names file NAMES.dat of the working
   // directory for the paths, then run.
-  Outcome run_from_names_file(const Clock& clock = {});
+  RunResult run_from_names_file(const Clock& clock = {}, const RunOptions& options = {});
 
  private:
   std::unique_ptr<RunState> state_;

@@ -1,0 +1,181 @@
+// The result of a run as a value: how the run ended, and per problem (stage)
+// its status, warnings and numbers. Everything here is plain data, filled by
+// the engine as it analyses; nothing is read back from the report text.
+//
+// Units follow the problem's unit system and are those of the report:
+//   English (KUNIT 1): depths X in feet; deflections and grid lengths in
+//     inches; forces in pounds; moments in lb-in; EI in lb-in^2; soil
+//     reaction and p of p-y curves in lb/in; pressures in lb/in^2.
+//   SI (KUNIT 2): depths in metres; deflections in metres; forces in kN;
+//     moments in kN-m; EI in kN-m^2; soil reaction and p in kN/m; pressures
+//     in kN/m^2.
+// Forces and moments are per analysed wall element of width WSPC, except
+// where a field says "per anchor". ProblemResult::units names every unit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestra {
+
+// How one problem ended, from best to worst.
+enum class ProblemStatus {
+  converged,         // the deflections closed within the tolerance
+  deflection_limit,  // a deflection exceeded the maximum allowable deflection
+  not_closed,        // the iteration limit was reached with stations still moving
+  not_finite,        // the solution produced a deflection that is not a finite number
+  refused,           // the engine refused the problem's input; message says why
+  not_analysed,      // the run ended before the problem was analysed
+};
+
+// The worse of two statuses (the run's status is the worst of its problems).
+inline ProblemStatus worse(ProblemStatus a, ProblemStatus b) { return a < b ? b : a; }
+
+// "converged", "deflection_limit", "not_closed", "not_finite", "refused",
+// "not_analysed".
+const char* to_string(ProblemStatus s);
+
+// The names of the units of a problem's numbers, as an engineer writes them
+// ("ft", "in", "lb", "lb-in", ... or "m", "kN", "kN-m", ...). A unit code
+// other than 1 or 2 gives the neutral names "L" and "F".
+struct UnitNames {
+  std::string depth;          // X, depths of tie-backs, layers and curves
+  std::string length;         // deflection, grid increment, y of p-y curves
+  std::string force;          // shear, net force, reactions, tie-back forces
+  std::string moment;         // bending moment, restraint couple
+  std::string stiffness;      // EI
+  std::string line_load;      // soil reaction, p of p-y curves, pressure per unit length
+  std::string pressure;       // earth and water pressure
+};
+
+// One station of the wall (0 at the top to NI at the tip).
+struct StationResult {
+  int station = 0;
+  double depth = 0.0;          // X
+  double deflection = 0.0;     // positive toward the excavation
+  double slope = 0.0;          // radians
+  double moment = 0.0;
+  double shear = 0.0;
+  double soil_reaction = 0.0;  // per unit length of wall
+  double net_force = 0.0;      // net force per station
+  double ei = 0.0;
+};
+
+struct TieBackResult {
+  int number = 0;               // 1.. in input order
+  int station = 0;
+  double depth = 0.0;           // as given (ft or m)
+  double angle = 0.0;           // degrees below the horizontal
+  double spacing = 0.0;         // horizontal anchor spacing (ft or m)
+  double prestress = 0.0;       // prestress force per anchor
+  double horizontal_force = 0.0;   // per wall element (HOR.FORCE/STA.)
+  double force = 0.0;              // along the tendon, per wall element (FORCE/STA.)
+  double force_per_anchor = 0.0;   // along the tendon, per anchor (FORCE/TIE BACK)
+};
+
+// A station of a support range: the force of its lateral spring and the
+// couple of its rotational spring.
+struct RestraintResult {
+  int station = 0;
+  double depth = 0.0;
+  double force = 0.0;
+  double moment = 0.0;
+};
+
+// A held point (specified deflection and/or slope): the net force per
+// station there (NODE REACTIONS).
+struct NodeReaction {
+  int number = 0;
+  int station = 0;
+  double depth = 0.0;
+  double force = 0.0;
+};
+
+// One point of the earth-pressure distribution that loads the wall, per unit
+// length of the analysed element (pressure x width), as the stations are
+// loaded from it.
+struct PressurePoint {
+  double depth = 0.0;              // in the grid's length unit (in or m)
+  double load = 0.0;               // per unit length: what loads the wall
+  double soil = 0.0;               // soil part
+  double uniform_surcharge = 0.0;  // uniform surface pressure part
+  double envelope = 0.0;           // apparent-pressure envelope
+  double surcharge = 0.0;          // point, line and strip surcharges
+  double water = 0.0;              // net water pressure
+};
+
+// A spring curve the solver used: its station(s) and its points, y and p
+// per unit length after p- and y-multipliers, as the iteration sees them
+// (negative y toward the retained side).
+struct SpringCurve {
+  int first_station = 0;
+  int last_station = 0;
+  // A chained curve is interpolated with the next chained curve over the
+  // stations between them; one that is not acts at its station alone.
+  bool chained = false;
+  std::vector<double> y;
+  std::vector<double> p;
+};
+
+// A working layer of the earth-pressure computation (the soil layers split
+// at the excavation level and the water table) with its coefficients.
+struct PressureLayer {
+  int number = 0;
+  int soil_code = 0;   // IDSOIL of the layer it comes from
+  double top = 0.0;    // in the grid's length unit (in or m)
+  double bottom = 0.0;
+  double Ka = 0.0;     // active coefficient as computed (before an optional coefficient replaces it)
+  double Kp = 0.0;
+  double K0 = 0.0;
+  double optional_coefficient = 0.0;
+};
+
+// A layer of the p-y soil profile below the excavation.
+struct PyLayer {
+  int number = 0;
+  int soil_code = 0;
+  std::string model;         // "soft clay", "sand", ...
+  double top = 0.0;          // below the excavation surface (in or m)
+  double bottom = 0.0;
+  double equivalent_depth = 0.0;  // XEQ (0 for the first layer)
+};
+
+struct IterationRecord {
+  int iteration = 0;
+  int stations_over_tolerance = 0;
+  double max_change = 0.0;
+  double deflection[4] = {0, 0, 0, 0};  // stations 1 to 4
+};
+
+struct ProblemResult {
+  int index = 0;             // 1.. in the order of the input
+  std::string title;         // the problem's title (trailing blanks removed)
+  int NSTAGE = 0;
+  int stage = 0;             // the stage number printed in "Stage No :" (its index)
+  bool long_term = false;    // headed "Long Term :"
+  int KUNIT = 0;
+  UnitNames units;
+  double WSPC = 0.0;         // width of the analysed wall element
+
+  ProblemStatus status = ProblemStatus::not_analysed;
+  std::string message;       // why it was refused, failed or not analysed (empty if converged)
+  int iterations = 0;
+  std::vector<std::string> warnings;
+
+  // Converged problems: stations 0..NI. A problem that failed keeps the
+  // deflections of its last iteration in last_deflection (stations 0..NI),
+  // which are not a solution but show where the wall was going.
+  std::vector<StationResult> stations;
+  std::vector<double> last_deflection;
+  std::vector<TieBackResult> tiebacks;
+  std::vector<RestraintResult> restraints;
+  std::vector<NodeReaction> node_reactions;
+
+  std::vector<PressurePoint> pressure;
+  std::vector<SpringCurve> springs;
+  std::vector<PressureLayer> pressure_layers;
+  std::vector<PyLayer> py_layers;
+  std::vector<IterationRecord> history;
+};
+
+}  // namespace kestra

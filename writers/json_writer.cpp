@@ -1,0 +1,354 @@
+// The result of a run as JSON, and back. Large per-station tables are
+// written by column (one array per quantity), so that a reader gets arrays
+// it can plot or load into a table directly; short lists are arrays of
+// objects.
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+#include "kestra/json.h"
+
+namespace kestra {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+const char* kind_name(OutcomeKind k) {
+  switch (k) {
+    case OutcomeKind::completed: return "completed";
+    case OutcomeKind::input_error: return "input_error";
+    case OutcomeKind::run_stop: return "run_stop";
+    case OutcomeKind::io_error: return "io_error";
+  }
+  return "completed";
+}
+
+OutcomeKind kind_from(const std::string& s) {
+  if (s == "completed") return OutcomeKind::completed;
+  if (s == "input_error") return OutcomeKind::input_error;
+  if (s == "run_stop") return OutcomeKind::run_stop;
+  if (s == "io_error") return OutcomeKind::io_error;
+  throw std::runtime_error("unknown outcome kind \"" + s + "\"");
+}
+
+ProblemStatus status_from(const std::string& s) {
+  for (ProblemStatus st : {ProblemStatus::converged, ProblemStatus::deflection_limit,
+                           ProblemStatus::not_closed, ProblemStatus::not_finite,
+                           ProblemStatus::refused, ProblemStatus::not_analysed}) {
+    if (s == to_string(st)) return st;
+  }
+  throw std::runtime_error("unknown problem status \"" + s + "\"");
+}
+
+// A number JSON can hold: non-finite values become null.
+ordered_json number(double v) { return std::isfinite(v) ? ordered_json(v) : ordered_json(nullptr); }
+
+double as_number(const ordered_json& j) { return j.is_null() ? std::nan("") : j.get<double>(); }
+
+template <typename Row, typename Get>
+ordered_json column(const std::vector<Row>& rows, Get get) {
+  ordered_json a = ordered_json::array();
+  for (const Row& r : rows) {
+    if constexpr (std::is_integral_v<decltype(get(r))>) {
+      a.push_back(get(r));
+    } else {
+      a.push_back(number(get(r)));
+    }
+  }
+  return a;
+}
+
+ordered_json units_json(const UnitNames& u) {
+  return ordered_json{{"depth", u.depth},         {"length", u.length},
+                      {"force", u.force},         {"moment", u.moment},
+                      {"stiffness", u.stiffness}, {"line_load", u.line_load},
+                      {"pressure", u.pressure}};
+}
+
+ordered_json problem_json(const ProblemResult& p) {
+  ordered_json j;
+  j["index"] = p.index;
+  j["title"] = p.title;
+  j["NSTAGE"] = p.NSTAGE;
+  j["stage"] = p.stage;
+  j["long_term"] = p.long_term;
+  j["KUNIT"] = p.KUNIT;
+  j["units"] = units_json(p.units);
+  j["WSPC"] = number(p.WSPC);
+  j["status"] = to_string(p.status);
+  j["message"] = p.message;
+  j["iterations"] = p.iterations;
+  j["warnings"] = p.warnings;
+
+  const auto& s = p.stations;
+  j["stations"] = ordered_json{
+      {"station", column(s, [](const StationResult& r) { return r.station; })},
+      {"depth", column(s, [](const StationResult& r) { return r.depth; })},
+      {"deflection", column(s, [](const StationResult& r) { return r.deflection; })},
+      {"slope", column(s, [](const StationResult& r) { return r.slope; })},
+      {"moment", column(s, [](const StationResult& r) { return r.moment; })},
+      {"shear", column(s, [](const StationResult& r) { return r.shear; })},
+      {"soil_reaction", column(s, [](const StationResult& r) { return r.soil_reaction; })},
+      {"net_force", column(s, [](const StationResult& r) { return r.net_force; })},
+      {"ei", column(s, [](const StationResult& r) { return r.ei; })}};
+  j["last_deflection"] = column(p.last_deflection, [](double v) { return v; });
+
+  ordered_json tb = ordered_json::array();
+  for (const TieBackResult& t : p.tiebacks) {
+    tb.push_back({{"number", t.number},
+                  {"station", t.station},
+                  {"depth", number(t.depth)},
+                  {"angle", number(t.angle)},
+                  {"spacing", number(t.spacing)},
+                  {"prestress", number(t.prestress)},
+                  {"horizontal_force", number(t.horizontal_force)},
+                  {"force", number(t.force)},
+                  {"force_per_anchor", number(t.force_per_anchor)}});
+  }
+  j["tiebacks"] = tb;
+  ordered_json rs = ordered_json::array();
+  for (const RestraintResult& r : p.restraints) {
+    rs.push_back({{"station", r.station},
+                  {"depth", number(r.depth)},
+                  {"force", number(r.force)},
+                  {"moment", number(r.moment)}});
+  }
+  j["restraints"] = rs;
+  ordered_json nr = ordered_json::array();
+  for (const NodeReaction& n : p.node_reactions) {
+    nr.push_back({{"number", n.number},
+                  {"station", n.station},
+                  {"depth", number(n.depth)},
+                  {"force", number(n.force)}});
+  }
+  j["node_reactions"] = nr;
+
+  const auto& q = p.pressure;
+  j["pressure"] = ordered_json{
+      {"depth", column(q, [](const PressurePoint& r) { return r.depth; })},
+      {"load", column(q, [](const PressurePoint& r) { return r.load; })},
+      {"soil", column(q, [](const PressurePoint& r) { return r.soil; })},
+      {"uniform_surcharge", column(q, [](const PressurePoint& r) { return r.uniform_surcharge; })},
+      {"envelope", column(q, [](const PressurePoint& r) { return r.envelope; })},
+      {"surcharge", column(q, [](const PressurePoint& r) { return r.surcharge; })},
+      {"water", column(q, [](const PressurePoint& r) { return r.water; })}};
+
+  ordered_json sp = ordered_json::array();
+  for (const SpringCurve& c : p.springs) {
+    sp.push_back({{"first_station", c.first_station},
+                  {"last_station", c.last_station},
+                  {"chained", c.chained},
+                  {"y", column(c.y, [](double v) { return v; })},
+                  {"p", column(c.p, [](double v) { return v; })}});
+  }
+  j["springs"] = sp;
+  ordered_json pl = ordered_json::array();
+  for (const PressureLayer& l : p.pressure_layers) {
+    pl.push_back({{"number", l.number},
+                  {"soil_code", l.soil_code},
+                  {"top", number(l.top)},
+                  {"bottom", number(l.bottom)},
+                  {"Ka", number(l.Ka)},
+                  {"Kp", number(l.Kp)},
+                  {"K0", number(l.K0)},
+                  {"optional_coefficient", number(l.optional_coefficient)}});
+  }
+  j["pressure_layers"] = pl;
+  ordered_json yl = ordered_json::array();
+  for (const PyLayer& l : p.py_layers) {
+    yl.push_back({{"number", l.number},
+                  {"soil_code", l.soil_code},
+                  {"model", l.model},
+                  {"top", number(l.top)},
+                  {"bottom", number(l.bottom)},
+                  {"equivalent_depth", number(l.equivalent_depth)}});
+  }
+  j["py_layers"] = yl;
+  ordered_json h = ordered_json::array();
+  for (const IterationRecord& r : p.history) {
+    h.push_back({{"iteration", r.iteration},
+                 {"stations_over_tolerance", r.stations_over_tolerance},
+                 {"max_change", number(r.max_change)},
+                 {"deflection",
+                  {number(r.deflection[0]), number(r.deflection[1]), number(r.deflection[2]),
+                   number(r.deflection[3])}}});
+  }
+  j["history"] = h;
+  return j;
+}
+
+// Reading back.
+
+std::vector<double> numbers(const ordered_json& a) {
+  std::vector<double> v;
+  for (const ordered_json& x : a) v.push_back(as_number(x));
+  return v;
+}
+
+std::size_t column_size(const ordered_json& table, const char* key) {
+  return table.at(key).size();
+}
+
+ProblemResult problem_from(const ordered_json& j) {
+  ProblemResult p;
+  p.index = j.at("index").get<int>();
+  p.title = j.at("title").get<std::string>();
+  p.NSTAGE = j.at("NSTAGE").get<int>();
+  p.stage = j.at("stage").get<int>();
+  p.long_term = j.at("long_term").get<bool>();
+  p.KUNIT = j.at("KUNIT").get<int>();
+  const ordered_json& u = j.at("units");
+  p.units = UnitNames{u.at("depth"),     u.at("length"),    u.at("force"),   u.at("moment"),
+                      u.at("stiffness"), u.at("line_load"), u.at("pressure")};
+  p.WSPC = as_number(j.at("WSPC"));
+  p.status = status_from(j.at("status").get<std::string>());
+  p.message = j.at("message").get<std::string>();
+  p.iterations = j.at("iterations").get<int>();
+  p.warnings = j.at("warnings").get<std::vector<std::string>>();
+
+  const ordered_json& s = j.at("stations");
+  const std::size_t n = column_size(s, "station");
+  for (std::size_t i = 0; i < n; ++i) {
+    p.stations.push_back(StationResult{
+        s.at("station").at(i).get<int>(), as_number(s.at("depth").at(i)),
+        as_number(s.at("deflection").at(i)), as_number(s.at("slope").at(i)),
+        as_number(s.at("moment").at(i)), as_number(s.at("shear").at(i)),
+        as_number(s.at("soil_reaction").at(i)), as_number(s.at("net_force").at(i)),
+        as_number(s.at("ei").at(i))});
+  }
+  p.last_deflection = numbers(j.at("last_deflection"));
+  for (const ordered_json& t : j.at("tiebacks")) {
+    p.tiebacks.push_back(TieBackResult{
+        t.at("number").get<int>(), t.at("station").get<int>(), as_number(t.at("depth")),
+        as_number(t.at("angle")), as_number(t.at("spacing")), as_number(t.at("prestress")),
+        as_number(t.at("horizontal_force")), as_number(t.at("force")),
+        as_number(t.at("force_per_anchor"))});
+  }
+  for (const ordered_json& r : j.at("restraints")) {
+    p.restraints.push_back(RestraintResult{r.at("station").get<int>(), as_number(r.at("depth")),
+                                           as_number(r.at("force")), as_number(r.at("moment"))});
+  }
+  for (const ordered_json& r : j.at("node_reactions")) {
+    p.node_reactions.push_back(NodeReaction{r.at("number").get<int>(), r.at("station").get<int>(),
+                                            as_number(r.at("depth")), as_number(r.at("force"))});
+  }
+  const ordered_json& q = j.at("pressure");
+  const std::size_t m = column_size(q, "depth");
+  for (std::size_t i = 0; i < m; ++i) {
+    p.pressure.push_back(PressurePoint{
+        as_number(q.at("depth").at(i)), as_number(q.at("load").at(i)),
+        as_number(q.at("soil").at(i)), as_number(q.at("uniform_surcharge").at(i)),
+        as_number(q.at("envelope").at(i)), as_number(q.at("surcharge").at(i)),
+        as_number(q.at("water").at(i))});
+  }
+  for (const ordered_json& c : j.at("springs")) {
+    SpringCurve sc;
+    sc.first_station = c.at("first_station").get<int>();
+    sc.last_station = c.at("last_station").get<int>();
+    sc.chained = c.at("chained").get<bool>();
+    sc.y = numbers(c.at("y"));
+    sc.p = numbers(c.at("p"));
+    p.springs.push_back(std::move(sc));
+  }
+  for (const ordered_json& l : j.at("pressure_layers")) {
+    p.pressure_layers.push_back(PressureLayer{
+        l.at("number").get<int>(), l.at("soil_code").get<int>(), as_number(l.at("top")),
+        as_number(l.at("bottom")), as_number(l.at("Ka")), as_number(l.at("Kp")),
+        as_number(l.at("K0")), as_number(l.at("optional_coefficient"))});
+  }
+  for (const ordered_json& l : j.at("py_layers")) {
+    p.py_layers.push_back(PyLayer{l.at("number").get<int>(), l.at("soil_code").get<int>(),
+                                  l.at("model").get<std::string>(), as_number(l.at("top")),
+                                  as_number(l.at("bottom")), as_number(l.at("equivalent_depth"))});
+  }
+  for (const ordered_json& r : j.at("history")) {
+    IterationRecord rec;
+    rec.iteration = r.at("iteration").get<int>();
+    rec.stations_over_tolerance = r.at("stations_over_tolerance").get<int>();
+    rec.max_change = as_number(r.at("max_change"));
+    const ordered_json& d = r.at("deflection");
+    for (std::size_t k = 0; k < 4 && k < d.size(); ++k) rec.deflection[k] = as_number(d.at(k));
+    p.history.push_back(rec);
+  }
+  return p;
+}
+
+// A CSV field: the shortest text that reads back as the same double.
+std::string csv_number(double v) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string to_json(const RunResult& result, const std::string& version, int indent) {
+  ordered_json j;
+  j["schema_version"] = kResultSchemaVersion;
+  j["engine"] = ordered_json{{"name", "kestra"}, {"version", version}};
+  j["outcome"] = ordered_json{{"kind", kind_name(result.outcome.kind)},
+                              {"message", result.outcome.message},
+                              {"stop_code", result.outcome.stop_code},
+                              {"file", result.outcome.file},
+                              {"line", result.outcome.line},
+                              {"field", result.outcome.field}};
+  j["status"] = to_string(result.status);
+  j["exit_code"] = result.exit_code();
+  ordered_json problems = ordered_json::array();
+  for (const ProblemResult& p : result.problems) problems.push_back(problem_json(p));
+  j["problems"] = problems;
+  return j.dump(indent, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+RunResult result_from_json(std::string_view text) {
+  ordered_json j;
+  try {
+    j = ordered_json::parse(text);
+  } catch (const ordered_json::exception& e) {
+    throw std::runtime_error(std::string("not a JSON document: ") + e.what());
+  }
+  try {
+    const int version = j.at("schema_version").get<int>();
+    if (version != kResultSchemaVersion) {
+      throw std::runtime_error("schema_version " + std::to_string(version) + " is not " +
+                               std::to_string(kResultSchemaVersion));
+    }
+    RunResult r;
+    const ordered_json& o = j.at("outcome");
+    r.outcome.kind = kind_from(o.at("kind").get<std::string>());
+    r.outcome.message = o.at("message").get<std::string>();
+    r.outcome.stop_code = o.at("stop_code").get<int>();
+    r.outcome.file = o.at("file").get<std::string>();
+    r.outcome.line = o.at("line").get<int>();
+    r.outcome.field = o.at("field").get<std::string>();
+    r.status = status_from(j.at("status").get<std::string>());
+    for (const ordered_json& p : j.at("problems")) r.problems.push_back(problem_from(p));
+    return r;
+  } catch (const ordered_json::exception& e) {
+    throw std::runtime_error(std::string("not a Kestra result: ") + e.what());
+  }
+}
+
+std::string stations_csv(const ProblemResult& p) {
+  const UnitNames& u = p.units;
+  std::string out = "station,depth (" + u.depth + "),deflection (" + u.length +
+                    "),slope (rad),moment (" + u.moment + "),shear (" + u.force +
+                    "),soil_reaction (" + u.line_load + "),net_force (" + u.force + "),ei (" +
+                    u.stiffness + ")\n";
+  for (const StationResult& s : p.stations) {
+    out += std::to_string(s.station);
+    for (double v : {s.depth, s.deflection, s.slope, s.moment, s.shear, s.soil_reaction,
+                     s.net_force, s.ei}) {
+      out += ',' + csv_number(v);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace kestra
