@@ -19,11 +19,7 @@
 
 #include "kestra/result.h"
 
-#if defined(_WIN32)
-#define KESTRA_API __declspec(dllexport)
-#else
-#define KESTRA_API __attribute__((visibility("default")))
-#endif
+#include "kestra/export.h"
 
 namespace kestra {
 
@@ -94,7 +90,7 @@ struct RunResult {
   // converged; 1 input error; 2 run stop; 4 a problem was refused, failed
   // or not analysed (the run went to its end); 5 an output file could not
   // be written.
-  int exit_code() const;
+  KESTRA_API int exit_code() const;
 };
 
 struct RunState;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "kestra/export.h"
+
 namespace kestra {
 
 // How one problem ended, from best to worst.
@@ -33,7 +35,7 @@ inline ProblemStatus worse(ProblemStatus a, ProblemStatus b) { return a < b ? b 
 
 // "converged", "deflection_limit", "not_closed", "not_finite", "refused",
 // "not_analysed".
-const char* to_string(ProblemStatus s);
+KESTRA_API const char* to_string(ProblemStatus s);
 
 // The names of the units of a problem's numbers, as an engineer writes them
 // ("ft", "in", "lb", "lb-in", ... or "m", "kN", "kN-m", ...). A unit code
