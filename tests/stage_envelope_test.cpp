@@ -27,7 +27,7 @@ void expect_points(const Envelope& env, const std::vector<Expected>& want) {
   }
 }
 
-TEST(Envelope, CommonGridPointByPointWithTheGoverningStage) {
+TEST(StageEnvelope, CommonGridPointByPointWithTheGoverningStage) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   // Stage 2 is worst in sagging near the top, stage 3 in hogging lower down;
   // a value that is not a number says nothing.
@@ -37,20 +37,20 @@ TEST(Envelope, CommonGridPointByPointWithTheGoverningStage) {
   expect_points(env, {{0, 0, 0, 1, 1}, {1, -2, 9, 3, 2}, {2, -7, -1, 3, 1}});
 }
 
-TEST(Envelope, DifferentGridsInterpolateAndStopAtEachTip) {
+TEST(StageEnvelope, DifferentGridsInterpolateAndStopAtEachTip) {
   // Problem 1: 0.5 ft stations to 1 ft; problem 2: 1 ft stations to 2 ft
   // (a longer wall). Below 1 ft only problem 2 speaks.
   const Envelope env = envelope({{1, {0, 0.5, 1}, {10, 4, 0}}, {2, {0, 1, 2}, {0, 2, 6}}});
   expect_points(env, {{0, 0, 10, 2, 1}, {0.5, 1, 4, 2, 1}, {1, 0, 2, 1, 2}, {2, 6, 6, 2, 2}});
 }
 
-TEST(Envelope, BothSidesOfAJumpCount) {
+TEST(StageEnvelope, BothSidesOfAJumpCount) {
   // The pressure jumps at 1 m (a layer boundary): 3 above, 8 below.
   const Envelope env = envelope({{1, {0, 1, 1, 2}, {0, 3, 8, 8}}, {2, {0, 2}, {0, 4}}});
   expect_points(env, {{0, 0, 0, 1, 1}, {1, 2, 8, 2, 1}, {2, 4, 8, 2, 1}});
 }
 
-TEST(Envelope, StageEnvelopeTakesConvergedProblemsOfOneUnitSystem) {
+TEST(StageEnvelope, StageEnvelopeTakesConvergedProblemsOfOneUnitSystem) {
   auto problem = [](int index, int KUNIT, ProblemStatus status, double m) {
     ProblemResult p;
     p.index = index;
