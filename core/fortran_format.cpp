@@ -1,10 +1,10 @@
 // Fixed-layout number fields of the report, plot file and iteration log.
 //
-// A real field is built in three steps: the exact decimal expansion of the
-// binary value, rounding to the digits the field keeps (to nearest, an exact
-// tie going to the even digit, as the Fortran runtime's printf does), and the
-// layout of the field with its blanks, sign, optional leading zero and
-// exponent.
+// A real field is built in two steps: the digits the field keeps, rounded
+// from the exact binary value (to nearest, an exact tie going to the even
+// digit, as the Fortran runtime's printf does) by std::to_chars at the
+// field's own precision, and the layout of the field with its blanks, sign,
+// optional leading zero and exponent.
 //
 // Layout rules of the gfortran runtime kept here:
 //   - a negative value, or negative zero, keeps its minus sign even when it
@@ -36,60 +36,28 @@
 namespace kestra::fmt {
 namespace {
 
-// Significant digits that hold the exact decimal expansion of any double
-// (the longest, for subnormal values, has 767).
-constexpr int kExactDigits = 780;
+// The digits of |value| rounded to `decimals` decimals in plain notation
+// ("123.46", "0.50", "3" for no decimals). std::to_chars rounds the exact
+// binary value to nearest, an exact tie going to the even digit, as the
+// Fortran runtime does, without expanding the value to all its digits.
+// The widest text is that of the largest double (309 digits before the
+// point); the callers' decimals stay far below the room left here, and a
+// larger request goes through a buffer of its own.
+constexpr std::size_t kFixedRoom = 512;
 
-// |value| = 0.digits x 10^point. Zero has no digits. The first digit is never
-// zero and trailing zeros are dropped.
-struct Decimal {
-  std::string digits;
-  int point = 0;
-};
-
-Decimal exact_decimal(double magnitude) {
-  Decimal dec;
-  if (magnitude == 0.0) return dec;
-  std::array<char, kExactDigits + 16> buf{};
+template <class Use>
+auto with_fixed_text(double magnitude, int decimals, Use use) {
+  const std::size_t need = 312 + static_cast<std::size_t>(decimals);
+  if (need <= kFixedRoom) {
+    std::array<char, kFixedRoom> buf;
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                   std::chars_format::fixed, decimals);
+    return use(std::string_view(buf.data(), static_cast<std::size_t>(res.ptr - buf.data())));
+  }
+  std::string buf(need, '\0');
   const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
-                                 std::chars_format::scientific, kExactDigits - 1);
-  // The text is d.ddd...de+XX (or e-XX).
-  const std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
-  const std::size_t e = text.find('e');
-  dec.digits.push_back(text[0]);
-  dec.digits.append(text.substr(2, e - 2));
-  dec.digits.erase(dec.digits.find_last_not_of('0') + 1);
-  int exponent = 0;
-  std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
-  if (text[e + 1] == '-') exponent = -exponent;
-  dec.point = exponent + 1;
-  return dec;
-}
-
-// The first n (>= 0) digits of dec rounded to nearest, an exact tie going to
-// the even digit. The result has n digits, or n + 1 when the rounding carried
-// into a new leading digit (9.9996 kept to four digits is 10000).
-std::string rounded(const Decimal& dec, int n) {
-  const std::size_t keep = static_cast<std::size_t>(n);
-  std::string kept = dec.digits.substr(0, keep);
-  kept.resize(keep, '0');
-  if (keep >= dec.digits.size()) return kept;
-  const char next = dec.digits[keep];
-  bool up = next > '5';
-  if (next == '5') {
-    const bool beyond_half = dec.digits.find_first_not_of('0', keep + 1) != std::string::npos;
-    up = beyond_half || (keep > 0 && (kept[keep - 1] - '0') % 2 == 1);
-  }
-  if (!up) return kept;
-  for (std::size_t i = keep; i-- > 0;) {
-    if (kept[i] != '9') {
-      ++kept[i];
-      return kept;
-    }
-    kept[i] = '0';
-  }
-  kept.insert(kept.begin(), '1');
-  return kept;
+                                 std::chars_format::fixed, decimals);
+  return use(std::string_view(buf.data(), static_cast<std::size_t>(res.ptr - buf.data())));
 }
 
 std::string stars(int w) { return std::string(static_cast<std::size_t>(w), '*'); }
@@ -146,29 +114,36 @@ struct Mantissa {
 
 Mantissa mantissa(double value, int significant) {
   Mantissa m;
-  const Decimal dec = exact_decimal(std::fabs(value));
-  if (dec.digits.empty()) {
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0.0) {
     m.digits.assign(static_cast<std::size_t>(significant), '0');
     m.exponent = 0;
     return m;
   }
-  m.digits = rounded(dec, significant);
-  m.exponent = dec.point;
-  if (m.digits.size() > static_cast<std::size_t>(significant)) {
-    m.digits.pop_back();
-    ++m.exponent;
+  // d.ddde+XX with significant digits, rounded from the exact binary value
+  // (a carry such as 9.9996 -> 1.000e+01 is already in the text).
+  const std::size_t need = 16 + static_cast<std::size_t>(significant);
+  std::array<char, 64> small;
+  std::string large;
+  char* first = small.data();
+  char* last = small.data() + small.size();
+  if (need > small.size()) {
+    large.assign(need, '\0');
+    first = large.data();
+    last = large.data() + large.size();
   }
+  const auto res =
+      std::to_chars(first, last, magnitude, std::chars_format::scientific, significant - 1);
+  const std::string_view text(first, static_cast<std::size_t>(res.ptr - first));
+  const std::size_t e = text.find('e');
+  m.digits.reserve(static_cast<std::size_t>(significant));
+  m.digits.push_back(text[0]);
+  if (e > 2) m.digits.append(text.substr(2, e - 2));
+  int exponent = 0;
+  std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
+  if (text[e + 1] == '-') exponent = -exponent;
+  m.exponent = exponent + 1;
   return m;
-}
-
-// The digits of |value| rounded to d decimals, as the integer |value| x 10^d
-// (empty for zero).
-std::string fixed_digits(double value, int d) {
-  const Decimal dec = exact_decimal(std::fabs(value));
-  if (dec.digits.empty()) return {};
-  const long keep = static_cast<long>(dec.point) + d;
-  if (keep < 0) return {};
-  return rounded(dec, static_cast<int>(keep));
 }
 
 // The single-precision power the Fortran runtime computes for REAL**INTEGER
@@ -232,20 +207,16 @@ std::string F(double value, int w, int d) {
   if (w < 1) return {};
   if (!std::isfinite(value)) return non_finite(value, w);
   if (d < 0) d = 0;
-  const std::string digits = fixed_digits(value, d);
-  const std::size_t decimals = static_cast<std::size_t>(d);
-  std::string body;
-  if (digits.size() <= decimals) {
-    body = "0.";
-    body.append(decimals - digits.size(), '0');
-    body += digits;
-  } else {
-    body = digits.substr(0, digits.size() - decimals);
-    body += '.';
-    body.append(digits, digits.size() - decimals);
-  }
-  const bool zero_optional = digits.size() <= decimals && d > 0;
-  return place(std::signbit(value), body, zero_optional, w);
+  const bool negative = std::signbit(value);
+  return with_fixed_text(std::fabs(value), d, [&](std::string_view digits) {
+    // The zero before the point is optional only for a value below one with
+    // decimals after the point.
+    const bool zero_optional = d > 0 && digits[0] == '0';
+    if (d > 0) return place(negative, digits, zero_optional, w);
+    std::string body(digits);
+    body.push_back('.');
+    return place(negative, body, false, w);
+  });
 }
 
 std::string E(double value, int w, int d) {

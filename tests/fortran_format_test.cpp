@@ -2,16 +2,27 @@
 // character for character against what gfortran writes for the same edit
 // descriptors. The tables between the generated markers are the output of
 // tests/gen/fortran_format_gen.sh; extend the generator, not the tables.
+// Beyond the tables, a random comparison writes a few hundred thousand fields
+// with gfortran itself (tests/gen/fortran_format_random.f90) when it is
+// installed.
 #include "core/fortran_format.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace {
 
@@ -429,6 +440,156 @@ TEST(FortranFormat, ListRecordsMatchGfortran) {
     }
     EXPECT_EQ(record.str(), row.expected) << "record of" << items;
   }
+}
+
+// The random comparison with gfortran. The values mix what the report
+// prints (engineering magnitudes), what tests the rounding (decimal
+// near-ties and exact binary ties at the field's last digit, carries into a
+// new leading digit) and what tests the layout (any bit pattern, zeros,
+// subnormals, infinities and NaN), in fields from too narrow to wide.
+struct RandomCase {
+  int form;  // 1 Fw.d, 2 Ew.d, 3 1PEw.d, 4 a list-directed real
+  int w;
+  int d;
+  double value;
+};
+
+constexpr const char* kFormNames[] = {"", "F", "E", "1PE", "list"};
+
+double random_value(std::mt19937_64& rng, int d) {
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double sign = (rng() & 1) != 0 ? -1.0 : 1.0;
+  switch (kind(rng)) {
+    case 0: {  // any finite bit pattern: every exponent, subnormals included
+      double v = 0.0;
+      do {
+        v = std::bit_cast<double>(static_cast<std::uint64_t>(rng()));
+      } while (!std::isfinite(v));
+      return v;
+    }
+    case 1: {  // a decimal tie at the last kept digit: (n + 1/2) / 10^d
+      const double n = std::floor(unit(rng) * 100000.0);
+      return sign * (n + 0.5) / std::pow(10.0, d);
+    }
+    case 2: {  // an exact binary tie: k / 2^j
+      std::uniform_int_distribution<int> j(1, 12);
+      const double k = 2.0 * std::floor(unit(rng) * 5000.0) + 1.0;
+      return sign * std::ldexp(k, -j(rng));
+    }
+    case 3: {  // just below a power of ten: rounds up into a new leading digit
+      std::uniform_int_distribution<int> e(-10, 10);
+      std::uniform_int_distribution<int> nines(1, 16);
+      return sign * (1.0 - std::pow(10.0, -nines(rng))) * std::pow(10.0, e(rng));
+    }
+    case 4: {  // zeros, the smallest and largest magnitudes, non-finite values
+      const double specials[] = {0.0,
+                                 -0.0,
+                                 std::numeric_limits<double>::denorm_min(),
+                                 std::numeric_limits<double>::min(),
+                                 std::numeric_limits<double>::max(),
+                                 std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()};
+      return specials[rng() % std::size(specials)];
+    }
+    default: {  // what the report prints: 1e-8 to 1e8
+      std::uniform_int_distribution<int> e(-8, 8);
+      return sign * (1.0 + 9.0 * unit(rng)) * std::pow(10.0, e(rng));
+    }
+  }
+}
+
+std::vector<RandomCase> random_cases(std::size_t count, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::vector<RandomCase> cases;
+  cases.reserve(count);
+  std::uniform_int_distribution<int> form(1, 4);
+  std::uniform_int_distribution<int> slack(-2, 8);
+  for (std::size_t i = 0; i < count; ++i) {
+    RandomCase c{};
+    c.form = form(rng);
+    if (c.form == 1) {
+      c.d = static_cast<int>(rng() % 13);
+      c.w = std::max(1, c.d + 2 + slack(rng));
+    } else if (c.form == 2) {
+      c.d = 1 + static_cast<int>(rng() % 17);
+      c.w = std::max(1, c.d + 6 + slack(rng));
+    } else if (c.form == 3) {
+      c.d = 1 + static_cast<int>(rng() % 16);
+      c.w = std::max(1, c.d + 7 + slack(rng));
+    }
+    c.value = random_value(rng, c.d);
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+std::string our_field(const RandomCase& c) {
+  switch (c.form) {
+    case 1:
+      return fmt::F(c.value, c.w, c.d);
+    case 2:
+      return fmt::E(c.value, c.w, c.d);
+    case 3:
+      return fmt::PE(c.value, c.w, c.d);
+    default: {
+      fmt::ListRecord r;
+      r << c.value;
+      std::string text = r.str();
+      text.erase(text.find_last_not_of(' ') + 1);  // gfortran's side is trimmed too
+      return text;
+    }
+  }
+}
+
+TEST(FortranFormat, RandomFieldsMatchGfortran) {
+  if (std::system("gfortran --version >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "gfortran is not installed: the random comparison of the number fields "
+                    "with gfortran is skipped (apt-get install gfortran to run it)";
+  }
+  kestra::test::ScratchDir dir;
+  const std::string oracle = (dir / "oracle").string();
+  const std::string compile =
+      "gfortran -O1 -o '" + oracle + "' '" +
+      kestra::test::source_path("tests/gen/fortran_format_random.f90").string() + "' 2>'" +
+      (dir / "compile.txt").string() + "'";
+  ASSERT_EQ(std::system(compile.c_str()), 0) << kestra::test::read_file(dir / "compile.txt");
+
+  constexpr std::uint64_t kSeed = 20261214;
+  const std::vector<RandomCase> cases = random_cases(300000, kSeed);
+  {
+    std::ofstream in(dir / "cases.txt", std::ios::binary);
+    for (const RandomCase& c : cases) {
+      in << c.form << ' ' << c.w << ' ' << c.d << ' ' << std::bit_cast<std::int64_t>(c.value)
+         << '\n';
+    }
+    ASSERT_TRUE(in.good());
+  }
+  const std::string run = "'" + oracle + "' <'" + (dir / "cases.txt").string() + "' >'" +
+                          (dir / "fields.txt").string() + "'";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+
+  std::ifstream fields(dir / "fields.txt", std::ios::binary);
+  std::string line;
+  std::size_t checked = 0, differing = 0;
+  for (const RandomCase& c : cases) {
+    ASSERT_TRUE(std::getline(fields, line))
+        << "gfortran wrote " << checked << " of " << cases.size() << " fields";
+    ASSERT_GE(line.size(), 2u);
+    std::string expected = line.substr(1, line.size() - 2);
+    if (c.form == 4) expected.erase(expected.find_last_not_of(' ') + 1);
+    const std::string ours = our_field(c);
+    ++checked;
+    if (ours != expected && ++differing <= 20) {
+      char value[40];
+      std::snprintf(value, sizeof value, "%.17g", c.value);
+      ADD_FAILURE() << kFormNames[c.form] << c.w << "." << c.d << " of " << value << " (bits "
+                    << std::bit_cast<std::int64_t>(c.value) << "): gfortran \"" << expected
+                    << "\", ours \"" << ours << "\"";
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "of " << checked << " fields (seed " << kSeed << ")";
 }
 
 }  // namespace
