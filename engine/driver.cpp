@@ -67,8 +67,8 @@ void check_grid(RunContext& ctx) {
   const ControlData& c = ctx.control();
   std::string message;
   if (c.NI < 1 || c.NI > kMaxIncrements) {
-    message = "     ERROR -- NUMBER OF INCREMENTS MUST BE FROM 1 TO " +
-              std::to_string(kMaxIncrements);
+    message =
+        "     ERROR -- NUMBER OF INCREMENTS MUST BE FROM 1 TO " + std::to_string(kMaxIncrements);
   } else if (!(c.DH > 0.0)) {
     message = "     ERROR -- INCREMENT LENGTH MUST BE GREATER THAN ZERO";
   }
@@ -126,8 +126,9 @@ void earth_pressure_loads(RunContext& ctx) {
     // The spring curves travel with the generated p-y curves; with user
     // curves they would be replaced by curves read from the input.
     if (c.KPYG != 2) {
-      end_analysis(ctx.report,
-                   "     ERROR -- EARTH-PRESSURE SPRINGS (KEP = 4) NEED GENERATED P-Y CURVES (KPYG = 2)");
+      end_analysis(
+          ctx.report,
+          "     ERROR -- EARTH-PRESSURE SPRINGS (KEP = 4) NEED GENERATED P-Y CURVES (KPYG = 2)");
     }
     build_earth_pressure_springs(ctx);
     skip_through = solver::excavation_station(c) + 1;
@@ -146,8 +147,8 @@ void check_beyond_tip(RunContext& ctx) {
   const int NI = ctx.control().NI;
   const int e5 = NI + 1;
   const int e6 = NI + 2;
-  const double sum = st.EI[e5] + st.Q[e5] + st.S[e5] + st.T[e5] + st.R[e5] + st.P[e5] +
-                     st.EI[e6] + st.T[e6] + st.R[e6] + st.P[e6];
+  const double sum = st.EI[e5] + st.Q[e5] + st.S[e5] + st.T[e5] + st.R[e5] + st.P[e5] + st.EI[e6] +
+                     st.T[e6] + st.R[e6] + st.P[e6];
   if (sum != 0.0) end_analysis(ctx.report, "     ERROR -- NON-ZERO TABLE 4 DATA BEYOND END");
 }
 
@@ -192,6 +193,7 @@ void solve(RunContext& ctx) {
   // A wall whose sections were never given has no stiffness: there is
   // nothing to solve, and zeros would pass for results.
   ProblemResult* pr = ctx.state.current();
+  if (pr != nullptr) record_input(*pr, d);
   if (d.control.NWS <= 0 && d.wall_section_count == 0) {
     for (TextOut* out : {&ctx.report, &ctx.log}) {
       out->empty(2);
@@ -244,7 +246,8 @@ bool run_problem(RunContext& ctx) {
   input::read_second_control(ctx.in, c);
   record_identity(record, st);
   input::write_second_control_echo(ctx.report, c, st.labels);
-  if (c.ITMAX < 0) end_before_analysis(record, "ITMAX is negative: the run ends before the analysis");
+  if (c.ITMAX < 0)
+    end_before_analysis(record, "ITMAX is negative: the run ends before the analysis");
   check_grid(ctx);
 
   reset_codes(st.data.stations, c.NI);

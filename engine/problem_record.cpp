@@ -5,9 +5,11 @@
 namespace kestra {
 
 UnitNames unit_names(int KUNIT) {
-  if (KUNIT == 1) return {"ft", "in", "lb", "lb-in", "lb-in^2", "lb/in", "lb/in^2"};
-  if (KUNIT == 2) return {"m", "m", "kN", "kN-m", "kN-m^2", "kN/m", "kN/m^2"};
-  return {"L", "L", "F", "F-L", "F-L^2", "F/L", "F/L^2"};
+  if (KUNIT == 1) {
+    return {"ft", "in", "lb", "lb-in", "lb-in^2", "lb/in", "lb/in^2", "in^2", "lb/in^3"};
+  }
+  if (KUNIT == 2) return {"m", "m", "kN", "kN-m", "kN-m^2", "kN/m", "kN/m^2", "m^2", "kN/m^3"};
+  return {"L", "L", "F", "F-L", "F-L^2", "F/L", "F/L^2", "L^2", "F/L^3"};
 }
 
 ProblemResult& begin_problem_record(RunState& st, TextOut& report) {
@@ -73,8 +75,8 @@ void record_solution(ProblemResult& pr, const solver::SolutionSummary& s,
       break;
     case IterationOutcome::deflection_exceeded:
       pr.status = ProblemStatus::deflection_limit;
-      pr.message = "maximum allowable deflection exceeded at " + std::to_string(s.exceeded) +
-                   " stations";
+      pr.message =
+          "maximum allowable deflection exceeded at " + std::to_string(s.exceeded) + " stations";
       break;
     case IterationOutcome::not_closed:
       pr.status = ProblemStatus::not_closed;
@@ -105,6 +107,155 @@ void record_solution(ProblemResult& pr, const solver::SolutionSummary& s,
   }
   for (const solver::NodeRow& n : r->nodes) {
     pr.node_reactions.push_back(NodeReaction{n.number, n.station, n.X, n.force});
+  }
+}
+
+namespace {
+
+// The soil a code selects for its p-y curves (any other code is treated as
+// soft clay).
+const char* soil_name(int IDSOIL) {
+  switch (IDSOIL) {
+    case 2:
+      return "stiff clay with free water";
+    case 3:
+      return "stiff clay without free water";
+    case 4:
+      return "sand";
+    case 5:
+      return "silt";
+    case 6:
+      return "rock";
+    case 7:
+      return "weak rock";
+    default:
+      return "soft clay";
+  }
+}
+
+std::string trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+SoilProperties properties(const double (&v)[6]) {
+  return SoilProperties{v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+void record_soil(SoilInput& out, const SoilData& s, double to_depth) {
+  out.given = true;
+  out.excavation = s.H * to_depth;
+  out.WA = s.WA;
+  out.WP = s.WP;
+  out.water_backfill = s.water_backfill * to_depth;
+  out.water_excavation = s.water_excavation * to_depth;
+  out.water_pressure = s.water_flag == 1;
+  out.modification = s.modification;
+  out.backfill_slope = s.backfill_slope;
+  out.excavation_slope = s.excavation_slope;
+  out.uniform_pressure = s.uniform_pressure;
+  // The single surcharge of the surface record acts at the surface.
+  const double single[3] = {s.single_point, s.single_line, s.single_strip};
+  for (int type = 1; type <= 3; ++type) {
+    if (single[type - 1] == 0.0) continue;
+    out.surcharges.push_back(SurchargeInput{type, single[type - 1], s.single_distance,
+                                            type == 3 ? s.single_strip_width : 0.0, 0.0, 1.0});
+  }
+  for (int i = 1; i <= std::min(s.surcharge_count, kMaxSurcharges); ++i) {
+    const Surcharge& q = s.surcharges[i];
+    out.surcharges.push_back(
+        SurchargeInput{q.type, q.magnitude, q.X, q.B, q.V * to_depth, q.factor});
+  }
+  out.cyclic = s.loading == 0;
+  out.cycles = s.cycles;
+  double top = 0.0;
+  for (int k = 1; k <= std::clamp(s.NL, 0, kMaxSoilLayers); ++k) {
+    const SoilLayer& L = s.layers[k];
+    out.layers.push_back(SoilLayerInput{k, L.IDSOIL, soil_name(L.IDSOIL), top * to_depth,
+                                        L.bottom * to_depth, properties(L.top), properties(L.bot)});
+    top = L.bottom;
+  }
+}
+
+}  // namespace
+
+void record_input(ProblemResult& pr, const ProblemData& d) {
+  const ControlData& c = d.control;
+  // Grid lengths, levels and soil depths come in inches under English
+  // units; depths along the wall are shown in feet.
+  const double to_depth = c.KUNIT == 1 ? 1.0 / 12.0 : 1.0;
+  auto depth_of = [&](int station) { return station * c.DH * to_depth; };
+  ProblemInput& in = pr.input;
+  in = ProblemInput{};
+  in.given = true;
+  in.NSDS = c.NSDS;
+  in.NWS = c.NWS;
+  in.NCS = c.NCS;
+  in.NPYM = c.NPYM;
+  in.KEP = c.KEP;
+  in.KPYG = c.KPYG;
+  in.NUPY = c.NUPY;
+  in.NUEI = c.NUEI;
+  in.NTB = c.NTB;
+  in.KHINGE = c.KHINGE;
+  in.NI = c.NI;
+  in.DH = c.DH;
+  in.YMAX = c.YMAX;
+  in.TOL = c.TOL;
+  in.HW = c.HW * to_depth;
+  in.HT = c.HT * to_depth;
+  in.ITMAX = c.ITMAX;
+  in.wall_length = c.wall_length * to_depth;
+
+  // A problem without wall sections is analysed with those of the last one
+  // that gave them.
+  const int sections = c.NWS > 0 ? c.NWS : d.wall_section_count;
+  for (int k = 1; k <= std::clamp(sections, 0, kMaxWallSections); ++k) {
+    const WallSection& ws = d.wall_sections[k];
+    WallSectionInput w;
+    w.number = k;
+    w.top = ws.top;
+    w.bottom = ws.bottom;
+    w.cross_section = ws.cross_section;
+    if (ws.cross_section >= 1 && ws.cross_section <= kMaxCrossSections) {
+      const CrossSection& cs = d.cross_sections[ws.cross_section];
+      w.name = trimmed(cs.name);
+      w.nonlinear = cs.nonlinear != 0;
+    }
+    if (!w.nonlinear && ws.cross_section >= 1 && ws.cross_section <= kMaxElasticSections) {
+      const ElasticStiffness& e = d.elastic[ws.cross_section];
+      w.EI_top = e.E_top * e.I_top;
+      w.EI_bottom = e.E_bot * e.I_bot;
+    }
+    in.wall_sections.push_back(std::move(w));
+  }
+  for (int k = 1; k <= std::clamp(d.support_count, 0, kMaxSupports); ++k) {
+    const Support& sp = d.supports[k];
+    in.supports.push_back(
+        SupportInput{k, sp.from, sp.to, depth_of(sp.from), depth_of(sp.to), sp.S, sp.R});
+  }
+  for (int k = 1; k <= std::clamp(c.NTB, 0, kMaxTieBacks); ++k) {
+    const TieBack& tb = d.tie_backs[k];
+    in.tiebacks.push_back(TieBackInput{k, tb.station, tb.depth, tb.area, tb.modulus,
+                                       tb.unbonded_length, tb.angle, tb.spacing, tb.prestress,
+                                       tb.stiffness});
+  }
+  for (int k = 1; k <= std::clamp(d.specified_count, 0, kMaxSpecifiedPoints); ++k) {
+    const SpecifiedPoint& pt = d.specified[k];
+    const int CASE = pt.CASE <= 1 ? 1 : (pt.CASE >= 3 ? 3 : 2);
+    in.held_points.push_back(
+        HeldPointInput{k, pt.station, depth_of(pt.station), CASE, pt.deflection, pt.slope});
+  }
+  if ((c.KEP >= 2 || c.KPYG == 2) && d.soil.soil_records_read == 1) {
+    record_soil(in.soil, d.soil, to_depth);
+  }
+  if (c.NPYM > 0) {
+    in.reduction_option = d.reduction_option;
+    for (int r = 1; r <= std::clamp(d.reduction_rows, 0, kMaxReductionRows); ++r) {
+      const ReductionRow& row = d.reduction[r];
+      in.reduction.push_back(ReductionRowInput{row.depth, row.p_factor, row.y_factor});
+    }
   }
 }
 

@@ -26,6 +26,10 @@ void record_pressure(ProblemResult& pr, const DepthPointTables& dp);
 // The spring curves of the curve table, as the iteration uses them.
 void record_springs(ProblemResult& pr, const ProblemData& data);
 
+// What the problem was given (wall, supports, tie-backs, held points,
+// soil), once its input is complete.
+void record_input(ProblemResult& pr, const ProblemData& data);
+
 // The outcome of the iteration and, for a converged one, its results.
 void record_solution(ProblemResult& pr, const solver::SolutionSummary& s,
                      const solver::WallResults* r, const ProblemData& data);

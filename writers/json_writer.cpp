@@ -4,10 +4,9 @@
 // objects.
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
 
 #include "kestra/json.h"
 
@@ -19,10 +18,14 @@ using nlohmann::ordered_json;
 
 const char* kind_name(OutcomeKind k) {
   switch (k) {
-    case OutcomeKind::completed: return "completed";
-    case OutcomeKind::input_error: return "input_error";
-    case OutcomeKind::run_stop: return "run_stop";
-    case OutcomeKind::io_error: return "io_error";
+    case OutcomeKind::completed:
+      return "completed";
+    case OutcomeKind::input_error:
+      return "input_error";
+    case OutcomeKind::run_stop:
+      return "run_stop";
+    case OutcomeKind::io_error:
+      return "io_error";
   }
   return "completed";
 }
@@ -36,9 +39,9 @@ OutcomeKind kind_from(const std::string& s) {
 }
 
 ProblemStatus status_from(const std::string& s) {
-  for (ProblemStatus st : {ProblemStatus::converged, ProblemStatus::deflection_limit,
-                           ProblemStatus::not_closed, ProblemStatus::not_finite,
-                           ProblemStatus::refused, ProblemStatus::not_analysed}) {
+  for (ProblemStatus st :
+       {ProblemStatus::converged, ProblemStatus::deflection_limit, ProblemStatus::not_closed,
+        ProblemStatus::not_finite, ProblemStatus::refused, ProblemStatus::not_analysed}) {
     if (s == to_string(st)) return st;
   }
   throw std::runtime_error("unknown problem status \"" + s + "\"");
@@ -63,10 +66,128 @@ ordered_json column(const std::vector<Row>& rows, Get get) {
 }
 
 ordered_json units_json(const UnitNames& u) {
-  return ordered_json{{"depth", u.depth},         {"length", u.length},
-                      {"force", u.force},         {"moment", u.moment},
-                      {"stiffness", u.stiffness}, {"line_load", u.line_load},
-                      {"pressure", u.pressure}};
+  return ordered_json{
+      {"depth", u.depth},       {"length", u.length},       {"force", u.force},
+      {"moment", u.moment},     {"stiffness", u.stiffness}, {"line_load", u.line_load},
+      {"pressure", u.pressure}, {"area", u.area},           {"unit_weight", u.unit_weight}};
+}
+
+ordered_json soil_properties_json(const SoilProperties& p) {
+  return ordered_json{{"unit_weight", number(p.unit_weight)},
+                      {"strength", number(p.strength)},
+                      {"friction_angle", number(p.friction_angle)},
+                      {"E50", number(p.E50)},
+                      {"KPY", number(p.KPY)},
+                      {"sixth", number(p.sixth)}};
+}
+
+ordered_json input_json(const ProblemInput& in) {
+  ordered_json j;
+  j["given"] = in.given;
+  j["control"] =
+      ordered_json{{"NSDS", in.NSDS}, {"NWS", in.NWS},      {"NCS", in.NCS},   {"NPYM", in.NPYM},
+                   {"KEP", in.KEP},   {"KPYG", in.KPYG},    {"NUPY", in.NUPY}, {"NUEI", in.NUEI},
+                   {"NTB", in.NTB},   {"KHINGE", in.KHINGE}};
+  j["grid"] = ordered_json{{"NI", in.NI},
+                           {"DH", number(in.DH)},
+                           {"YMAX", number(in.YMAX)},
+                           {"TOL", number(in.TOL)},
+                           {"HW", number(in.HW)},
+                           {"HT", number(in.HT)},
+                           {"ITMAX", in.ITMAX},
+                           {"wall_length", number(in.wall_length)}};
+  ordered_json ws = ordered_json::array();
+  for (const WallSectionInput& w : in.wall_sections) {
+    ws.push_back({{"number", w.number},
+                  {"top", number(w.top)},
+                  {"bottom", number(w.bottom)},
+                  {"cross_section", w.cross_section},
+                  {"name", w.name},
+                  {"nonlinear", w.nonlinear},
+                  {"EI_top", number(w.EI_top)},
+                  {"EI_bottom", number(w.EI_bottom)}});
+  }
+  j["wall_sections"] = ws;
+  ordered_json sp = ordered_json::array();
+  for (const SupportInput& x : in.supports) {
+    sp.push_back({{"number", x.number},
+                  {"from_station", x.from_station},
+                  {"to_station", x.to_station},
+                  {"top", number(x.top)},
+                  {"bottom", number(x.bottom)},
+                  {"S", number(x.S)},
+                  {"R", number(x.R)}});
+  }
+  j["supports"] = sp;
+  ordered_json tb = ordered_json::array();
+  for (const TieBackInput& t : in.tiebacks) {
+    tb.push_back({{"number", t.number},
+                  {"station", t.station},
+                  {"depth", number(t.depth)},
+                  {"area", number(t.area)},
+                  {"modulus", number(t.modulus)},
+                  {"unbonded_length", number(t.unbonded_length)},
+                  {"angle", number(t.angle)},
+                  {"spacing", number(t.spacing)},
+                  {"prestress", number(t.prestress)},
+                  {"stiffness", number(t.stiffness)}});
+  }
+  j["tiebacks"] = tb;
+  ordered_json hp = ordered_json::array();
+  for (const HeldPointInput& h : in.held_points) {
+    hp.push_back({{"number", h.number},
+                  {"station", h.station},
+                  {"depth", number(h.depth)},
+                  {"CASE", h.CASE},
+                  {"deflection", number(h.deflection)},
+                  {"slope", number(h.slope)}});
+  }
+  j["held_points"] = hp;
+  const SoilInput& s = in.soil;
+  ordered_json soil{{"given", s.given},
+                    {"excavation", number(s.excavation)},
+                    {"WA", number(s.WA)},
+                    {"WP", number(s.WP)},
+                    {"water_backfill", number(s.water_backfill)},
+                    {"water_excavation", number(s.water_excavation)},
+                    {"water_pressure", s.water_pressure},
+                    {"modification", number(s.modification)},
+                    {"backfill_slope", number(s.backfill_slope)},
+                    {"excavation_slope", number(s.excavation_slope)},
+                    {"uniform_pressure", number(s.uniform_pressure)}};
+  ordered_json sc = ordered_json::array();
+  for (const SurchargeInput& q : s.surcharges) {
+    sc.push_back({{"type", q.type},
+                  {"magnitude", number(q.magnitude)},
+                  {"distance", number(q.distance)},
+                  {"width", number(q.width)},
+                  {"level", number(q.level)},
+                  {"factor", number(q.factor)}});
+  }
+  soil["surcharges"] = sc;
+  soil["cyclic"] = s.cyclic;
+  soil["cycles"] = number(s.cycles);
+  ordered_json layers = ordered_json::array();
+  for (const SoilLayerInput& l : s.layers) {
+    layers.push_back({{"number", l.number},
+                      {"soil_code", l.soil_code},
+                      {"soil", l.soil},
+                      {"top", number(l.top)},
+                      {"bottom", number(l.bottom)},
+                      {"at_top", soil_properties_json(l.at_top)},
+                      {"at_bottom", soil_properties_json(l.at_bottom)}});
+  }
+  soil["layers"] = layers;
+  j["soil"] = soil;
+  j["reduction_option"] = in.reduction_option;
+  ordered_json rr = ordered_json::array();
+  for (const ReductionRowInput& r : in.reduction) {
+    rr.push_back({{"depth", number(r.depth)},
+                  {"p_factor", number(r.p_factor)},
+                  {"y_factor", number(r.y_factor)}});
+  }
+  j["reduction"] = rr;
+  return j;
 }
 
 ordered_json problem_json(const ProblemResult& p) {
@@ -178,10 +299,105 @@ ordered_json problem_json(const ProblemResult& p) {
                    number(r.deflection[3])}}});
   }
   j["history"] = h;
+  j["input"] = input_json(p.input);
   return j;
 }
 
 // Reading back.
+
+SoilProperties soil_properties_from(const ordered_json& j) {
+  return SoilProperties{as_number(j.at("unit_weight")),
+                        as_number(j.at("strength")),
+                        as_number(j.at("friction_angle")),
+                        as_number(j.at("E50")),
+                        as_number(j.at("KPY")),
+                        as_number(j.at("sixth"))};
+}
+
+ProblemInput input_from(const ordered_json& j) {
+  ProblemInput in;
+  in.given = j.at("given").get<bool>();
+  const ordered_json& c = j.at("control");
+  in.NSDS = c.at("NSDS").get<int>();
+  in.NWS = c.at("NWS").get<int>();
+  in.NCS = c.at("NCS").get<int>();
+  in.NPYM = c.at("NPYM").get<int>();
+  in.KEP = c.at("KEP").get<int>();
+  in.KPYG = c.at("KPYG").get<int>();
+  in.NUPY = c.at("NUPY").get<int>();
+  in.NUEI = c.at("NUEI").get<int>();
+  in.NTB = c.at("NTB").get<int>();
+  in.KHINGE = c.at("KHINGE").get<int>();
+  const ordered_json& g = j.at("grid");
+  in.NI = g.at("NI").get<int>();
+  in.DH = as_number(g.at("DH"));
+  in.YMAX = as_number(g.at("YMAX"));
+  in.TOL = as_number(g.at("TOL"));
+  in.HW = as_number(g.at("HW"));
+  in.HT = as_number(g.at("HT"));
+  in.ITMAX = g.at("ITMAX").get<int>();
+  in.wall_length = as_number(g.at("wall_length"));
+  for (const ordered_json& w : j.at("wall_sections")) {
+    in.wall_sections.push_back(WallSectionInput{
+        w.at("number").get<int>(), as_number(w.at("top")), as_number(w.at("bottom")),
+        w.at("cross_section").get<int>(), w.at("name").get<std::string>(),
+        w.at("nonlinear").get<bool>(), as_number(w.at("EI_top")), as_number(w.at("EI_bottom"))});
+  }
+  for (const ordered_json& x : j.at("supports")) {
+    in.supports.push_back(SupportInput{x.at("number").get<int>(), x.at("from_station").get<int>(),
+                                       x.at("to_station").get<int>(), as_number(x.at("top")),
+                                       as_number(x.at("bottom")), as_number(x.at("S")),
+                                       as_number(x.at("R"))});
+  }
+  for (const ordered_json& t : j.at("tiebacks")) {
+    in.tiebacks.push_back(TieBackInput{
+        t.at("number").get<int>(), t.at("station").get<int>(), as_number(t.at("depth")),
+        as_number(t.at("area")), as_number(t.at("modulus")), as_number(t.at("unbonded_length")),
+        as_number(t.at("angle")), as_number(t.at("spacing")), as_number(t.at("prestress")),
+        as_number(t.at("stiffness"))});
+  }
+  for (const ordered_json& h : j.at("held_points")) {
+    in.held_points.push_back(HeldPointInput{
+        h.at("number").get<int>(), h.at("station").get<int>(), as_number(h.at("depth")),
+        h.at("CASE").get<int>(), as_number(h.at("deflection")), as_number(h.at("slope"))});
+  }
+  const ordered_json& s = j.at("soil");
+  SoilInput& soil = in.soil;
+  soil.given = s.at("given").get<bool>();
+  soil.excavation = as_number(s.at("excavation"));
+  soil.WA = as_number(s.at("WA"));
+  soil.WP = as_number(s.at("WP"));
+  soil.water_backfill = as_number(s.at("water_backfill"));
+  soil.water_excavation = as_number(s.at("water_excavation"));
+  soil.water_pressure = s.at("water_pressure").get<bool>();
+  soil.modification = as_number(s.at("modification"));
+  soil.backfill_slope = as_number(s.at("backfill_slope"));
+  soil.excavation_slope = as_number(s.at("excavation_slope"));
+  soil.uniform_pressure = as_number(s.at("uniform_pressure"));
+  for (const ordered_json& q : s.at("surcharges")) {
+    soil.surcharges.push_back(SurchargeInput{q.at("type").get<int>(), as_number(q.at("magnitude")),
+                                             as_number(q.at("distance")), as_number(q.at("width")),
+                                             as_number(q.at("level")), as_number(q.at("factor"))});
+  }
+  soil.cyclic = s.at("cyclic").get<bool>();
+  soil.cycles = as_number(s.at("cycles"));
+  for (const ordered_json& l : s.at("layers")) {
+    soil.layers.push_back(SoilLayerInput{
+        l.at("number").get<int>(), l.at("soil_code").get<int>(), l.at("soil").get<std::string>(),
+        as_number(l.at("top")), as_number(l.at("bottom")), soil_properties_from(l.at("at_top")),
+        soil_properties_from(l.at("at_bottom"))});
+  }
+  in.reduction_option = j.at("reduction_option").get<int>();
+  for (const ordered_json& r : j.at("reduction")) {
+    in.reduction.push_back(ReductionRowInput{as_number(r.at("depth")), as_number(r.at("p_factor")),
+                                             as_number(r.at("y_factor"))});
+  }
+  return in;
+}
+
+std::string text_or(const ordered_json& j, const char* key, const char* fallback) {
+  return j.contains(key) ? j.at(key).get<std::string>() : std::string(fallback);
+}
 
 std::vector<double> numbers(const ordered_json& a) {
   std::vector<double> v;
@@ -189,9 +405,7 @@ std::vector<double> numbers(const ordered_json& a) {
   return v;
 }
 
-std::size_t column_size(const ordered_json& table, const char* key) {
-  return table.at(key).size();
-}
+std::size_t column_size(const ordered_json& table, const char* key) { return table.at(key).size(); }
 
 ProblemResult problem_from(const ordered_json& j) {
   ProblemResult p;
@@ -202,8 +416,24 @@ ProblemResult problem_from(const ordered_json& j) {
   p.long_term = j.at("long_term").get<bool>();
   p.KUNIT = j.at("KUNIT").get<int>();
   const ordered_json& u = j.at("units");
-  p.units = UnitNames{u.at("depth"),     u.at("length"),    u.at("force"),   u.at("moment"),
-                      u.at("stiffness"), u.at("line_load"), u.at("pressure")};
+  // Results written before the area and unit-weight names were kept lack
+  // them; the unit system gives them.
+  const bool english = p.KUNIT == 1, si = p.KUNIT == 2;
+  p.units = UnitNames{u.at("depth"),
+                      u.at("length"),
+                      u.at("force"),
+                      u.at("moment"),
+                      u.at("stiffness"),
+                      u.at("line_load"),
+                      u.at("pressure"),
+                      text_or(u, "area",
+                              english ? "in^2"
+                              : si    ? "m^2"
+                                      : "L^2"),
+                      text_or(u, "unit_weight",
+                              english ? "lb/in^3"
+                              : si    ? "kN/m^3"
+                                      : "F/L^3")};
   p.WSPC = as_number(j.at("WSPC"));
   p.status = status_from(j.at("status").get<std::string>());
   p.message = j.at("message").get<std::string>();
@@ -213,12 +443,12 @@ ProblemResult problem_from(const ordered_json& j) {
   const ordered_json& s = j.at("stations");
   const std::size_t n = column_size(s, "station");
   for (std::size_t i = 0; i < n; ++i) {
-    p.stations.push_back(StationResult{
-        s.at("station").at(i).get<int>(), as_number(s.at("depth").at(i)),
-        as_number(s.at("deflection").at(i)), as_number(s.at("slope").at(i)),
-        as_number(s.at("moment").at(i)), as_number(s.at("shear").at(i)),
-        as_number(s.at("soil_reaction").at(i)), as_number(s.at("net_force").at(i)),
-        as_number(s.at("ei").at(i))});
+    p.stations.push_back(
+        StationResult{s.at("station").at(i).get<int>(), as_number(s.at("depth").at(i)),
+                      as_number(s.at("deflection").at(i)), as_number(s.at("slope").at(i)),
+                      as_number(s.at("moment").at(i)), as_number(s.at("shear").at(i)),
+                      as_number(s.at("soil_reaction").at(i)), as_number(s.at("net_force").at(i)),
+                      as_number(s.at("ei").at(i))});
   }
   p.last_deflection = numbers(j.at("last_deflection"));
   for (const ordered_json& t : j.at("tiebacks")) {
@@ -239,11 +469,11 @@ ProblemResult problem_from(const ordered_json& j) {
   const ordered_json& q = j.at("pressure");
   const std::size_t m = column_size(q, "depth");
   for (std::size_t i = 0; i < m; ++i) {
-    p.pressure.push_back(PressurePoint{
-        as_number(q.at("depth").at(i)), as_number(q.at("load").at(i)),
-        as_number(q.at("soil").at(i)), as_number(q.at("uniform_surcharge").at(i)),
-        as_number(q.at("envelope").at(i)), as_number(q.at("surcharge").at(i)),
-        as_number(q.at("water").at(i))});
+    p.pressure.push_back(
+        PressurePoint{as_number(q.at("depth").at(i)), as_number(q.at("load").at(i)),
+                      as_number(q.at("soil").at(i)), as_number(q.at("uniform_surcharge").at(i)),
+                      as_number(q.at("envelope").at(i)), as_number(q.at("surcharge").at(i)),
+                      as_number(q.at("water").at(i))});
   }
   for (const ordered_json& c : j.at("springs")) {
     SpringCurve sc;
@@ -274,6 +504,8 @@ ProblemResult problem_from(const ordered_json& j) {
     for (std::size_t k = 0; k < 4 && k < d.size(); ++k) rec.deflection[k] = as_number(d.at(k));
     p.history.push_back(rec);
   }
+  // Results written before the problem's input was kept have none.
+  if (j.contains("input")) p.input = input_from(j.at("input"));
   return p;
 }
 
@@ -342,8 +574,8 @@ std::string stations_csv(const ProblemResult& p) {
                     u.stiffness + ")\n";
   for (const StationResult& s : p.stations) {
     out += std::to_string(s.station);
-    for (double v : {s.depth, s.deflection, s.slope, s.moment, s.shear, s.soil_reaction,
-                     s.net_force, s.ei}) {
+    for (double v :
+         {s.depth, s.deflection, s.slope, s.moment, s.shear, s.soil_reaction, s.net_force, s.ei}) {
       out += ',' + csv_number(v);
     }
     out += '\n';

@@ -41,21 +41,23 @@ KESTRA_API const char* to_string(ProblemStatus s);
 // ("ft", "in", "lb", "lb-in", ... or "m", "kN", "kN-m", ...). A unit code
 // other than 1 or 2 gives the neutral names "L" and "F".
 struct UnitNames {
-  std::string depth;          // X, depths of tie-backs, layers and curves
-  std::string length;         // deflection, grid increment, y of p-y curves
-  std::string force;          // shear, net force, reactions, tie-back forces
-  std::string moment;         // bending moment, restraint couple
-  std::string stiffness;      // EI
-  std::string line_load;      // soil reaction, p of p-y curves, pressure per unit length
-  std::string pressure;       // earth and water pressure
+  std::string depth;        // X, depths of tie-backs, layers and curves
+  std::string length;       // deflection, grid increment, y of p-y curves
+  std::string force;        // shear, net force, reactions, tie-back forces
+  std::string moment;       // bending moment, restraint couple
+  std::string stiffness;    // EI
+  std::string line_load;    // soil reaction, p of p-y curves, pressure per unit length
+  std::string pressure;     // earth and water pressure
+  std::string area;         // tendon area
+  std::string unit_weight;  // unit weight of soil, modulus of subgrade reaction
 };
 
 // One station of the wall (0 at the top to NI at the tip).
 struct StationResult {
   int station = 0;
-  double depth = 0.0;          // X
-  double deflection = 0.0;     // positive toward the excavation
-  double slope = 0.0;          // radians
+  double depth = 0.0;       // X
+  double deflection = 0.0;  // positive toward the excavation
+  double slope = 0.0;       // radians
   double moment = 0.0;
   double shear = 0.0;
   double soil_reaction = 0.0;  // per unit length of wall
@@ -64,15 +66,15 @@ struct StationResult {
 };
 
 struct TieBackResult {
-  int number = 0;               // 1.. in input order
+  int number = 0;  // 1.. in input order
   int station = 0;
-  double depth = 0.0;           // as given (ft or m)
-  double angle = 0.0;           // degrees below the horizontal
-  double spacing = 0.0;         // horizontal anchor spacing (ft or m)
-  double prestress = 0.0;       // prestress force per anchor
-  double horizontal_force = 0.0;   // per wall element (HOR.FORCE/STA.)
-  double force = 0.0;              // along the tendon, per wall element (FORCE/STA.)
-  double force_per_anchor = 0.0;   // along the tendon, per anchor (FORCE/TIE BACK)
+  double depth = 0.0;             // as given (ft or m)
+  double angle = 0.0;             // degrees below the horizontal
+  double spacing = 0.0;           // horizontal anchor spacing (ft or m)
+  double prestress = 0.0;         // prestress force per anchor
+  double horizontal_force = 0.0;  // per wall element (HOR.FORCE/STA.)
+  double force = 0.0;             // along the tendon, per wall element (FORCE/STA.)
+  double force_per_anchor = 0.0;  // along the tendon, per anchor (FORCE/TIE BACK)
 };
 
 // A station of a support range: the force of its lateral spring and the
@@ -123,10 +125,10 @@ struct SpringCurve {
 // at the excavation level and the water table) with its coefficients.
 struct PressureLayer {
   int number = 0;
-  int soil_code = 0;   // IDSOIL of the layer it comes from
-  double top = 0.0;    // in the grid's length unit (in or m)
+  int soil_code = 0;  // IDSOIL of the layer it comes from
+  double top = 0.0;   // in the grid's length unit (in or m)
   double bottom = 0.0;
-  double Ka = 0.0;     // active coefficient as computed (before an optional coefficient replaces it)
+  double Ka = 0.0;  // active coefficient as computed (before an optional coefficient replaces it)
   double Kp = 0.0;
   double K0 = 0.0;
   double optional_coefficient = 0.0;
@@ -136,10 +138,137 @@ struct PressureLayer {
 struct PyLayer {
   int number = 0;
   int soil_code = 0;
-  std::string model;         // "soft clay", "sand", ...
-  double top = 0.0;          // below the excavation surface (in or m)
+  std::string model;  // "soft clay", "sand", ...
+  double top = 0.0;   // below the excavation surface (in or m)
   double bottom = 0.0;
   double equivalent_depth = 0.0;  // XEQ (0 for the first layer)
+};
+
+// What a problem was given, as the engine stored it for the analysis (a
+// problem without wall sections is analysed with, and shows, what an earlier
+// problem gave). Positions along the wall (depths and levels) are in the
+// depth unit (ft or m) whatever unit the record gave them in; every other
+// value is in the unit named at its field.
+struct WallSectionInput {
+  int number = 0;
+  double top = 0.0;  // depth unit
+  double bottom = 0.0;
+  int cross_section = 0;   // 1.. in input order
+  std::string name;        // the cross section's name
+  bool nonlinear = false;  // EI follows the bending moment
+  double EI_top = 0.0;     // stiffness unit; 0 for a nonlinear section
+  double EI_bottom = 0.0;
+};
+
+// A support range: a lateral spring S and a rotational spring R at every
+// station from `from_station` to `to_station` (halves at both ends).
+struct SupportInput {
+  int number = 0;
+  int from_station = 0;
+  int to_station = 0;
+  double top = 0.0;     // depth unit: depth of from_station
+  double bottom = 0.0;  // depth of to_station
+  double S = 0.0;       // force per length, per station
+  double R = 0.0;       // moment per radian, per station
+};
+
+struct TieBackInput {
+  int number = 0;
+  int station = 0;
+  double depth = 0.0;            // depth unit
+  double area = 0.0;             // area unit
+  double modulus = 0.0;          // pressure unit
+  double unbonded_length = 0.0;  // depth unit (ft or m)
+  double angle = 0.0;            // degrees below the horizontal
+  double spacing = 0.0;          // depth unit (ft or m)
+  double prestress = 0.0;        // force per anchor
+  double stiffness = 0.0;        // horizontal spring per wall element (force per length unit)
+};
+
+// A held point: a specified deflection (CASE 1), slope (2) or both (3).
+struct HeldPointInput {
+  int number = 0;
+  int station = 0;
+  double depth = 0.0;  // depth unit
+  int CASE = 1;
+  double deflection = 0.0;  // length unit
+  double slope = 0.0;       // radians
+};
+
+struct SurchargeInput {
+  int type = 0;            // 1 point load, 2 line load, 3 strip load
+  double magnitude = 0.0;  // force, force per length unit, or pressure
+  double distance = 0.0;   // length unit: from the wall (to the middle of a strip)
+  double width = 0.0;      // length unit: width of a strip
+  double level = 0.0;      // depth unit: below the top of the wall
+  double factor = 0.0;     // multiplies the magnitude
+};
+
+// The properties of a soil layer at one end of it.
+struct SoilProperties {
+  double unit_weight = 0.0;     // total unit weight (unit_weight unit)
+  double strength = 0.0;        // cohesion or undrained shear strength (pressure unit)
+  double friction_angle = 0.0;  // degrees
+  double E50 = 0.0;             // strain at half the peak deviator stress; rock constant for rock
+  double KPY = 0.0;             // modulus of subgrade reaction (unit_weight unit)
+  double sixth = 0.0;           // optional earth coefficient; RQD (%) for weak rock
+};
+
+struct SoilLayerInput {
+  int number = 0;
+  int soil_code = 0;  // IDSOIL
+  std::string soil;   // "soft clay", "sand", ... as the p-y curves treat it
+  double top = 0.0;   // depth unit, below the top of the wall
+  double bottom = 0.0;
+  SoilProperties at_top, at_bottom;
+};
+
+// The soil and surcharge records. Levels in the depth unit.
+struct SoilInput {
+  bool given = false;                      // the problem has soil records
+  double excavation = 0.0;                 // free height H: the excavation level
+  double WA = 0.0;                         // length unit: width for earth pressure
+  double WP = 0.0;                         // length unit: width for soil resistance
+  double water_backfill = 0.0;             // water table on the retained side
+  double water_excavation = 0.0;           // water table on the excavation side
+  bool water_pressure = false;             // water pressure acts on the wall
+  double modification = 0.0;               // modification of the active earth pressure
+  double backfill_slope = 0.0;             // degrees
+  double excavation_slope = 0.0;           // degrees
+  double uniform_pressure = 0.0;           // pressure unit, on the retained surface
+  std::vector<SurchargeInput> surcharges;  // the single surcharge of the surface record first
+  bool cyclic = false;
+  double cycles = 0.0;
+  std::vector<SoilLayerInput> layers;
+};
+
+struct ReductionRowInput {
+  double depth = 0.0;  // as given
+  double p_factor = 0.0;
+  double y_factor = 0.0;
+};
+
+struct ProblemInput {
+  bool given = false;  // false: the problem ended before its data were complete
+  // First control record.
+  int NSDS = 0, NWS = 0, NCS = 0, NPYM = 0, KEP = 0, KPYG = 0, NUPY = 0, NUEI = 0, NTB = 0,
+      KHINGE = 0;
+  // Second control record.
+  int NI = 0;
+  double DH = 0.0;    // length unit
+  double YMAX = 0.0;  // length unit
+  double TOL = 0.0;   // length unit
+  double HW = 0.0;    // depth unit: the excavation below the top of the wall
+  double HT = 0.0;    // depth unit: height of the wall as given for the echo
+  int ITMAX = 0;
+  double wall_length = 0.0;  // depth unit: NI x DH
+  std::vector<WallSectionInput> wall_sections;
+  std::vector<SupportInput> supports;
+  std::vector<TieBackInput> tiebacks;
+  std::vector<HeldPointInput> held_points;
+  SoilInput soil;
+  int reduction_option = 0;
+  std::vector<ReductionRowInput> reduction;
 };
 
 struct IterationRecord {
@@ -150,17 +279,17 @@ struct IterationRecord {
 };
 
 struct ProblemResult {
-  int index = 0;             // 1.. in the order of the input
-  std::string title;         // the problem's title (trailing blanks removed)
+  int index = 0;      // 1.. in the order of the input
+  std::string title;  // the problem's title (trailing blanks removed)
   int NSTAGE = 0;
-  int stage = 0;             // the stage number printed in "Stage No :" (its index)
-  bool long_term = false;    // headed "Long Term :"
+  int stage = 0;           // the stage number printed in "Stage No :" (its index)
+  bool long_term = false;  // headed "Long Term :"
   int KUNIT = 0;
   UnitNames units;
-  double WSPC = 0.0;         // width of the analysed wall element
+  double WSPC = 0.0;  // width of the analysed wall element
 
   ProblemStatus status = ProblemStatus::not_analysed;
-  std::string message;       // why it was refused, failed or not analysed (empty if converged)
+  std::string message;  // why it was refused, failed or not analysed (empty if converged)
   int iterations = 0;
   std::vector<std::string> warnings;
 
@@ -178,6 +307,8 @@ struct ProblemResult {
   std::vector<PressureLayer> pressure_layers;
   std::vector<PyLayer> py_layers;
   std::vector<IterationRecord> history;
+
+  ProblemInput input;
 };
 
 }  // namespace kestra

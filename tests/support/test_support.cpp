@@ -81,7 +81,8 @@ std::string first_difference(const std::string& expected, const std::string& act
     std::string el = i < e.size() ? e[i] : "<no line>";
     std::string al = i < a.size() ? a[i] : "<no line>";
     if (el != al) {
-      return "line " + std::to_string(i + 1) + "\n  expected: [" + el + "]\n  actual:   [" + al + "]";
+      return "line " + std::to_string(i + 1) + "\n  expected: [" + el + "]\n  actual:   [" + al +
+             "]";
     }
   }
   return "files differ in their line ends";
@@ -89,6 +90,17 @@ std::string first_difference(const std::string& expected, const std::string& act
 
 std::filesystem::path source_path(const std::string& relative) {
   return std::filesystem::path(KESTRA_SOURCE_DIR) / relative;
+}
+
+RunResult run_example_result(const std::string& name) {
+  ScratchDir dir;
+  RunPaths paths;
+  paths.input = source_path("examples/" + name + ".dat").string();
+  paths.py_curves = (dir / "py.tmp").string();
+  paths.pressure = (dir / "pressure.tmp").string();
+  paths.version = "0.1.0";
+  Engine engine;
+  return engine.run(paths, [] { return LocalTime{2026, 3, 7, 9, 5, 3}; });
 }
 
 }  // namespace kestra::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text_out.h"
+#include "kestra/kestra.h"
 
 namespace kestra::test {
 
@@ -48,5 +49,9 @@ std::string first_difference(const std::string& expected, const std::string& act
 
 // Path of a file of the source tree (examples, expected outputs).
 std::filesystem::path source_path(const std::string& relative);
+
+// The result of analysing examples/NAME.dat, with no output file written
+// and the date fixed.
+RunResult run_example_result(const std::string& name);
 
 }  // namespace kestra::test
