@@ -3,11 +3,12 @@
 #   make test   build, then run every test
 #   make asan   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench  build and run the benchmarks
+#   make validate  build, analyse the validation cases, write docs/validation.md
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO ?= examples/traced_anchored_english.dat
 
-.PHONY: all build demo test asan bench clean
+.PHONY: all build demo test asan bench validate clean
 
 all: build
 
@@ -27,6 +28,9 @@ asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+validate: build
+	$(BUILD)/validation/kestra_validate $(CURDIR)
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKESTRA_BENCH=ON -DKESTRA_TESTS=OFF

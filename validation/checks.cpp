@@ -1,0 +1,358 @@
+#include "validation/checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <stdexcept>
+
+namespace kestra::validation {
+
+namespace {
+
+std::vector<std::string> split_tabs(const std::string& line) {
+  std::vector<std::string> out;
+  std::string::size_type start = 0;
+  while (true) {
+    const auto tab = line.find('\t', start);
+    out.push_back(line.substr(start, tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  return out;
+}
+
+bool parse_number(const std::string& s, double& v) {
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end != s.c_str() && *end == '\0';
+}
+
+double percent(double kestra, double published) { return 100.0 * (kestra - published) / published; }
+
+std::string fmt(const char* f, double v) {
+  char buf[80];
+  std::snprintf(buf, sizeof buf, f, v);
+  return buf;
+}
+
+const PileTest& find_pile(const std::string& id) {
+  static const std::vector<PileTest> tests = pile_tests();
+  for (const PileTest& t : tests) {
+    if (t.id == id) return t;
+  }
+  throw std::runtime_error("no pile test " + id);
+}
+
+const SpringBeamTest& find_beam(const std::string& id) {
+  static const std::vector<SpringBeamTest> tests = spring_beam_tests();
+  for (const SpringBeamTest& t : tests) {
+    if (t.id == id) return t;
+  }
+  throw std::runtime_error("no spring beam test " + id);
+}
+
+// "lake_austin/44.5kN/max_moment" -> {"lake_austin", "44.5kN", "max_moment"}
+std::vector<std::string> split_id(const std::string& id) {
+  std::vector<std::string> parts;
+  std::istringstream in(id);
+  std::string part;
+  while (std::getline(in, part, '/')) parts.push_back(part);
+  return parts;
+}
+
+Comparison compare(const Reference& ref, double published, double kestra, std::string detail) {
+  Comparison c;
+  c.ref = ref;
+  c.published = published;
+  c.kestra = kestra;
+  c.difference = percent(kestra, published);
+  c.pass = std::isfinite(kestra) && std::fabs(c.difference) <= ref.tolerance;
+  c.detail = std::move(detail);
+  return c;
+}
+
+Comparison pile_row(const Reference& ref, const std::vector<std::string>& parts, Runs& runs) {
+  const PileTest& t = find_pile(parts[0]);
+  // The load in the id is in the units of the published case ("10kips", "44.5kN").
+  double load = std::stod(parts[1]);
+  if (parts[1].find("kips") != std::string::npos) load *= 1000.0;
+  const auto& loads = t.model.loads;
+  const auto it = std::find_if(loads.begin(), loads.end(),
+                               [&](double l) { return std::fabs(l - load) < 1e-9 * load; });
+  if (it == loads.end()) throw std::runtime_error(ref.id + ": the input has no such load");
+  const std::size_t k = static_cast<std::size_t>(it - loads.begin());
+  const CaseRun& run = runs.pile(t.id);
+  double published = 0.0;
+  parse_number(ref.published, published);
+  if (run.outcome.kind != OutcomeKind::completed || k >= run.problems.size() ||
+      !run.problems[k].converged) {
+    return compare(ref, published, std::nan(""), "the analysis did not converge");
+  }
+  const PileAnswer a = pile_answer(run.problems[k], load, t.model.DH());
+  const std::string where =
+      "problem " + std::to_string(k + 1) + " of validation/cases/" + t.id + ".dat";
+  if (parts[2] == "head_deflection") {
+    return compare(ref, published, a.head_deflection * t.deflection_scale, where);
+  }
+  if (parts[2] == "max_moment") {
+    return compare(
+        ref, published, a.max_moment * t.moment_scale,
+        where + ", at " + fmt("%.2f", a.max_moment_depth * t.depth_scale) + " " + t.depth_unit);
+  }
+  if (parts[2] == "max_moment_depth") {
+    return compare(ref, published, a.max_moment_depth * t.depth_scale, where);
+  }
+  throw std::runtime_error(ref.id + ": unknown quantity");
+}
+
+Comparison beam_row(const Reference& ref, const std::vector<std::string>& parts, Runs& runs) {
+  const SpringBeamTest& t = find_beam("hetenyi_" + parts[1]);
+  const CaseRun& run = runs.beam(t.id);
+  const double P = t.model.load, k = t.model.k, beta = t.beta();
+  double published = 0.0, scale = 1.0;
+  if (parts[2] == "head_deflection") {
+    published = (t.model.fixed_head ? 1.0 : 2.0) * P * beta / k * 1000.0;
+    scale = 1000.0;  // mm
+  } else if (parts[2] == "max_moment") {
+    published = 0.3224 * P / beta;
+  } else if (parts[2] == "max_moment_depth") {
+    published = std::numbers::pi / (4.0 * beta);
+  } else if (parts[2] == "head_moment") {
+    published = P / (2.0 * beta);
+  } else {
+    throw std::runtime_error(ref.id + ": unknown quantity");
+  }
+  if (run.outcome.kind != OutcomeKind::completed || run.problems.empty() ||
+      !run.problems[0].converged) {
+    return compare(ref, published, std::nan(""), "the analysis did not converge");
+  }
+  const PileAnswer a = pile_answer(run.problems[0], P, t.model.length / t.model.NI);
+  const std::string where =
+      "validation/cases/" + t.id + ".dat, beta = " + fmt("%.4f", beta) + " 1/m";
+  if (parts[2] == "head_deflection")
+    return compare(ref, published, a.head_deflection * scale, where);
+  if (parts[2] == "max_moment") return compare(ref, published, a.max_moment, where);
+  if (parts[2] == "max_moment_depth") return compare(ref, published, a.max_moment_depth, where);
+  // A head held against rotation: the moment at the head, as reported.
+  return compare(ref, published, std::fabs(a.head_moment), where);
+}
+
+Comparison curves_row(const Reference& ref, const std::vector<std::string>& parts) {
+  static const std::vector<CurveCheck> checks = curve_checks();
+  Comparison c;
+  c.ref = ref;
+  c.pass = true;
+  int n = 0;
+  for (const CurveCheck& k : checks) {
+    if (k.id.rfind(parts[1] + "_", 0) != 0) continue;
+    ++n;
+    const double d = 100.0 * k.max_difference();
+    if (d >= c.difference) {
+      c.difference = d;
+      c.detail = "largest at " + k.id;
+    }
+    if (!(d <= ref.tolerance)) c.pass = false;
+  }
+  if (n == 0) throw std::runtime_error(ref.id + ": no curve checks");
+  c.kestra_text = "17 points × " + std::to_string(n) + " curves";
+  c.detail = std::to_string(n) + " curves; " + c.detail;
+  return c;
+}
+
+// Horizontal force and moment (about the head) of every converged problem of
+// a case: the load at the head against the soil reactions.
+Comparison equilibrium_row(const Reference& ref, const std::vector<std::string>& parts,
+                           Runs& runs) {
+  const std::string& id = parts[1];
+  std::vector<double> loads;
+  double DH = 0.0;
+  bool held = false;
+  const CaseRun* run = nullptr;
+  if (id.rfind("hetenyi_", 0) == 0) {
+    const SpringBeamTest& t = find_beam(id);
+    loads = {t.model.load};
+    DH = t.model.length / t.model.NI;
+    held = t.model.fixed_head;
+    run = &runs.beam(id);
+  } else {
+    const PileTest& t = find_pile(id);
+    loads = t.model.loads;
+    DH = t.model.DH();
+    held = t.model.fixed_head;
+    run = &runs.pile(id);
+  }
+  Comparison c;
+  c.ref = ref;
+  c.pass = run->outcome.kind == OutcomeKind::completed && run->problems.size() == loads.size();
+  double worst_force = 0.0, worst_moment = 0.0;
+  for (std::size_t k = 0; k < run->problems.size() && k < loads.size(); ++k) {
+    const ProblemResult& r = run->problems[k];
+    if (!r.converged) {
+      c.pass = false;
+      continue;
+    }
+    const PileAnswer a = pile_answer(r, loads[k], DH);
+    worst_force = std::max(worst_force, 100.0 * std::fabs(a.force_residual));
+    if (!held) worst_moment = std::max(worst_moment, 100.0 * std::fabs(a.moment_residual));
+  }
+  c.difference = std::max(worst_force, worst_moment);
+  c.pass = c.pass && c.difference <= ref.tolerance;
+  c.detail = std::to_string(loads.size()) + " problem(s); force " + fmt("%.4f", worst_force) +
+             " % of the load" +
+             (held ? std::string("; moment not closed: the couple of the held head is not reported")
+                   : "; moment " + fmt("%.4f", worst_moment) + " % of load x length");
+  return c;
+}
+
+}  // namespace
+
+std::vector<Reference> read_references(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::vector<Reference> out;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> f = split_tabs(line);
+    Reference r;
+    if (f.size() != 8 || !parse_number(f[5], r.tolerance)) {
+      throw std::runtime_error(path.string() + ":" + std::to_string(number) +
+                               ": expected 8 tab-separated fields with a tolerance in percent");
+    }
+    r.id = f[0];
+    r.item = f[1];
+    r.quantity = f[2];
+    r.unit = f[3];
+    r.published = f[4];
+    r.source = f[6];
+    r.why = f[7];
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<PileTest> pile_tests() {
+  std::vector<PileTest> out;
+  {
+    PileTest t;
+    t.id = "sabine_river";
+    t.name = "Sabine River, static";
+    PileModel& m = t.model;
+    m.title = "Sabine River pile, soft clay, static";
+    m.KUNIT = 1;
+    m.length = 42.0;
+    m.diameter = 12.75;
+    m.I = 279.34;
+    m.E = 29.0e6;
+    m.NI = 168;  // 3 in increments
+    m.soil = {1, 0.01842, 2.0885, 0.0, 0.012, 0.0, 0.0};
+    m.loads = {2000.0, 4000.0, 6000.0, 8000.0, 10000.0, 12000.0, 14000.0};
+    t.deflection_unit = "in";
+    t.moment_unit = "kip·in";
+    t.moment_scale = 1e-3;
+    t.depth_unit = "ft";
+    t.depth_scale = 1.0 / 12.0;
+    out.push_back(t);
+  }
+  {
+    PileTest t;
+    t.id = "lake_austin";
+    t.name = "Lake Austin, static";
+    PileModel& m = t.model;
+    m.title = "Lake Austin pile, soft clay, static";
+    m.KUNIT = 2;
+    m.length = 12.8;
+    m.diameter = 0.324;
+    m.I = 1.5070e8;
+    m.E = 2.0e8;
+    m.NI = 128;  // 0.1 m increments
+    m.soil = {1, 10.0, 38.3, 0.0, 0.012, 0.0, 0.0};
+    m.loads = {11.1, 22.2, 33.3, 44.5, 55.6, 66.7, 77.8, 89.0};
+    t.deflection_unit = "mm";
+    t.deflection_scale = 1000.0;
+    t.moment_unit = "kN·m";
+    t.depth_unit = "m";
+    out.push_back(t);
+  }
+  return out;
+}
+
+double SpringBeamTest::beta() const { return std::pow(model.k / (4.0 * model.EI), 0.25); }
+
+std::vector<SpringBeamTest> spring_beam_tests() {
+  std::vector<SpringBeamTest> out;
+  for (bool fixed : {false, true}) {
+    SpringBeamTest t;
+    t.id = fixed ? "hetenyi_fixed_head" : "hetenyi_free_head";
+    SpringBeamModel& m = t.model;
+    m.title = fixed ? "Long beam on linear springs, head held against rotation, 100 kN"
+                    : "Long beam on linear springs, free head, 100 kN";
+    // The Lake Austin pile's EI on springs of 5,000 kN/m2: beta = 0.451 1/m,
+    // so 18 m is 8.1/beta and 0.05 m increments are 0.023/beta.
+    m.length = 18.0;
+    m.NI = 360;
+    m.curve_step = 4;
+    m.EI = 30140.0;
+    m.k = 5000.0;
+    m.load = 100.0;
+    m.fixed_head = fixed;
+    out.push_back(t);
+  }
+  return out;
+}
+
+PileAnswer pile_answer(const ProblemResult& r, double load, double DH) {
+  PileAnswer a;
+  a.load = load;
+  if (r.rows.empty()) return a;
+  a.head_deflection = r.rows.front().deflection;
+  a.head_moment = r.rows.front().moment;
+  double force = load, moment = 0.0;
+  for (const StationRow& s : r.rows) {
+    if (std::fabs(s.moment) > a.max_moment) {
+      a.max_moment = std::fabs(s.moment);
+      a.max_moment_depth = s.x;
+    }
+    force += s.soil * DH;
+    moment += s.soil * DH * s.x;
+  }
+  const double length = r.rows.back().x;
+  a.force_residual = force / load;
+  a.moment_residual = moment / (load * length);
+  return a;
+}
+
+const CaseRun& Runs::run(const std::string& id, bool loading) {
+  auto it = runs_.find(id);
+  if (it == runs_.end()) {
+    it = runs_.emplace(id, run_input(paths_.cases() / (id + ".dat"), paths_.work, loading)).first;
+  }
+  return it->second;
+}
+const CaseRun& Runs::pile(const std::string& id) { return run(id, true); }
+const CaseRun& Runs::beam(const std::string& id) { return run(id, false); }
+
+Comparison evaluate(const Reference& ref, Runs& runs) {
+  const std::vector<std::string> parts = split_id(ref.id);
+  if (parts.size() == 3 && parts[0] == "hetenyi") return beam_row(ref, parts, runs);
+  if (parts.size() == 3) return pile_row(ref, parts, runs);
+  if (parts.size() == 2 && parts[0] == "curves") return curves_row(ref, parts);
+  if (parts.size() == 2 && parts[0] == "equilibrium") return equilibrium_row(ref, parts, runs);
+  throw std::runtime_error("unknown reference " + ref.id);
+}
+
+std::vector<std::pair<std::string, std::string>> case_inputs() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const PileTest& t : pile_tests()) out.emplace_back(t.id, pile_input(t.model));
+  for (const SpringBeamTest& t : spring_beam_tests()) {
+    out.emplace_back(t.id, spring_beam_input(t.model));
+  }
+  return out;
+}
+
+}  // namespace kestra::validation
