@@ -207,7 +207,87 @@ Comparison equilibrium_row(const Reference& ref, const std::vector<std::string>&
   return c;
 }
 
+Comparison layer_split_row(const Reference& ref, const std::vector<std::string>& parts,
+                           Runs& runs) {
+  const std::vector<LayerSplitTest> tests = layer_split_tests();
+  std::size_t i = 0;
+  while (i < tests.size() && tests[i].id != parts[1]) ++i;
+  if (i == tests.size()) throw std::runtime_error(ref.id + ": no such soil");
+  const CaseRun& run = runs.pile("layer_splitting");
+  Comparison c;
+  c.ref = ref;
+  if (run.problems.size() != 2 * tests.size()) {
+    c.detail = "the run did not complete";
+    c.kestra = std::nan("");
+    return c;
+  }
+  int shared = 0;
+  double where = 0.0;
+  c.difference =
+      100.0 * curve_difference(run.problems[2 * i], run.problems[2 * i + 1], shared, where);
+  c.kestra_text = std::to_string(shared) + " curves";
+  c.pass = shared == 5 && c.difference <= ref.tolerance;
+  c.detail = std::to_string(shared) + " shared curve depths; largest difference at " +
+             fmt("%.2f", where) + " m";
+  return c;
+}
+
 }  // namespace
+
+std::vector<LayerSplitTest> layer_split_tests() {
+  // The soils of the curve checks, in SI.
+  return {
+      {"soft_clay", "Soft clay", {1, 8.0, 20.0, 0.0, 0.01, 0.0, 0.0}},
+      {"stiff_clay_wet", "Stiff clay with free water", {2, 9.0, 100.0, 0.0, 0.005, 135000.0, 0.0}},
+      {"stiff_clay_dry", "Stiff clay without free water", {3, 19.0, 100.0, 0.0, 0.005, 0.0, 0.0}},
+      {"sand", "Sand", {4, 10.0, 0.0, 35.0, 0.0, 24400.0, 0.0}},
+      {"silt", "Silt", {5, 10.0, 10.0, 30.0, 0.0, 20000.0, 0.0}},
+      {"rock", "Rock", {6, 20.0, 20000.0, 0.0, 0.0, 0.0, 0.0}},
+      {"weak_rock", "Weak rock", {7, 20.0, 3000.0, 0.0, 0.0005, 300000.0, 40.0}},
+  };
+}
+
+PileModel layer_split_model(const LayerSplitTest& t, int layers) {
+  PileModel m;
+  m.title = t.name + (layers == 1 ? ", one layer" : ", " + std::to_string(layers) + " layers");
+  m.KUNIT = 2;
+  // 6 m: the layers (2.03 m) lie above the depth where the clays' bearing
+  // factor stops growing, so the depth of a layer's curves matters.
+  m.length = 6.0;
+  m.diameter = 0.6;
+  m.I = 6.362e9;  // a 600 mm concrete pile
+  m.E = 2.5e7;
+  m.NI = 120;
+  m.soil = t.soil;
+  m.layers = layers;
+  m.loads = {50.0};
+  return m;
+}
+
+double curve_difference(const ProblemResult& a, const ProblemResult& b, int& shared,
+                        double& where) {
+  double worst = 0.0;
+  shared = 0;
+  for (const PlotCurve& ca : a.curves) {
+    for (const PlotCurve& cb : b.curves) {
+      // The plot file gives a curve's depth to two decimals, which may round
+      // the same depth found two ways differently.
+      if (std::fabs(ca.place - cb.place) > 0.011 || ca.points.size() != cb.points.size()) continue;
+      ++shared;
+      double scale = 0.0;
+      for (const auto& [y, p] : ca.points) scale = std::max(scale, std::fabs(p));
+      for (std::size_t i = 0; i < ca.points.size(); ++i) {
+        const double d = std::fabs(ca.points[i].second - cb.points[i].second) / scale;
+        if (d > worst) {
+          worst = d;
+          where = ca.place;
+        }
+      }
+      break;
+    }
+  }
+  return worst;
+}
 
 std::vector<Reference> read_references(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -343,6 +423,7 @@ Comparison evaluate(const Reference& ref, Runs& runs) {
   if (parts.size() == 3) return pile_row(ref, parts, runs);
   if (parts.size() == 2 && parts[0] == "curves") return curves_row(ref, parts);
   if (parts.size() == 2 && parts[0] == "equilibrium") return equilibrium_row(ref, parts, runs);
+  if (parts.size() == 2 && parts[0] == "layer_split") return layer_split_row(ref, parts, runs);
   throw std::runtime_error("unknown reference " + ref.id);
 }
 
@@ -352,6 +433,11 @@ std::vector<std::pair<std::string, std::string>> case_inputs() {
   for (const SpringBeamTest& t : spring_beam_tests()) {
     out.emplace_back(t.id, spring_beam_input(t.model));
   }
+  std::vector<PileProblem> split;
+  for (const LayerSplitTest& t : layer_split_tests()) {
+    for (int layers : {1, 3}) split.push_back({layer_split_model(t, layers), 50.0});
+  }
+  out.emplace_back("layer_splitting", pile_input(split));
   return out;
 }
 

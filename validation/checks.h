@@ -58,6 +58,23 @@ struct SpringBeamTest {
 };
 std::vector<SpringBeamTest> spring_beam_tests();
 
+// A uniform soil analysed as one layer and split into three equal layers
+// (input validation/cases/layer_splitting.dat: the two problems of each soil
+// in turn). Every curve depth of the one layer is also a curve depth of the
+// three, where the curves must be the same.
+struct LayerSplitTest {
+  std::string id;  // "soft_clay"
+  std::string name;
+  UniformSoil soil;
+};
+std::vector<LayerSplitTest> layer_split_tests();
+PileModel layer_split_model(const LayerSplitTest& t, int layers);
+
+// The largest difference between the curves of two problems at the depths
+// they share, as a fraction of the larger |p| of the curve; `shared` counts
+// the depths compared and `where` is the depth of the largest difference.
+double curve_difference(const ProblemResult& a, const ProblemResult& b, int& shared, double& where);
+
 // What one converged problem shows at its head and its largest moment.
 struct PileAnswer {
   double load = 0.0;

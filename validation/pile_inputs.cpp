@@ -45,14 +45,21 @@ void pipe_section(std::ostringstream& o, int KUNIT, double bottom, double diamet
 double PileModel::DH() const { return length * (KUNIT == 1 ? 12.0 : 1.0) / NI; }
 
 std::string pile_input(const PileModel& m) {
+  std::vector<PileProblem> problems;
+  for (double load : m.loads) problems.push_back({m, load});
+  return pile_input(problems);
+}
+
+std::string pile_input(const std::vector<PileProblem>& problems) {
   std::ostringstream o;
-  const double unit = m.KUNIT == 1 ? 12.0 : 1.0;  // grid length per depth length
-  const double L = m.length * unit;
-  const double h = m.DH();
-  const int n = static_cast<int>(m.loads.size());
+  const int n = static_cast<int>(problems.size());
   for (int k = 0; k < n; ++k) {
-    o << m.title << ", " << num(m.loads[static_cast<std::size_t>(k)]) << ' ' << m.load_unit()
-      << '\n';
+    const PileModel& m = problems[static_cast<std::size_t>(k)].model;
+    const double load = problems[static_cast<std::size_t>(k)].load;
+    const double unit = m.KUNIT == 1 ? 12.0 : 1.0;  // grid length per depth length
+    const double L = m.length * unit;
+    const double h = m.DH();
+    o << m.title << ", " << num(load) << ' ' << m.load_unit() << '\n';
     record(o,
            "" + std::to_string(m.KUNIT) + (m.fixed_head ? " 1" : " 0") + " 1 1 0 0 2 0 " +
                std::to_string(n) + " 0 0 0",
@@ -65,8 +72,7 @@ std::string pile_input(const PileModel& m) {
     if (m.fixed_head) record(o, "2 0 0.0 0.0", "CASE STA DEFLECTION SLOPE: head held square");
     pipe_section(o, m.KUNIT, m.length, m.diameter, m.I, m.E);
     record(o, "1", "distributed loads");
-    record(o, "1 0 0 " + num(m.loads[static_cast<std::size_t>(k)]) + " 0 0",
-           "CONTD FROM TO Q T P: the load at the head");
+    record(o, "1 0 0 " + num(load) + " 0 0", "CONTD FROM TO Q T P: the load at the head");
     record(o, "0", "supports");
     // The soil reaches two increments below the tip, where the curves end.
     const double depth = L + 2.0 * h;

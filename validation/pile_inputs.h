@@ -43,7 +43,15 @@ struct PileModel {
   double DH() const;  // increment length (in or m)
 };
 
+// One problem per load of the model.
 std::string pile_input(const PileModel& m);
+
+// One problem per (model, load), in order: different piles or soils in one run.
+struct PileProblem {
+  PileModel model;
+  double load = 0.0;
+};
+std::string pile_input(const std::vector<PileProblem>& problems);
 
 // A long beam on a uniform bed of linear springs of modulus k (force per
 // length per unit deflection), given as a straight user p-y curve at every

@@ -99,7 +99,10 @@ std::vector<Comparison> rows_starting(const std::vector<Reference>& refs, Runs& 
 
 // ---- Pile load tests ----------------------------------------------------------
 
-void pile_section(Page& page, const std::vector<Reference>& refs, Runs& runs) {
+struct Figures;
+void pile_sensitivity(Figures& figs, const std::string& line);
+
+void pile_section(Page& page, const std::vector<Reference>& refs, Runs& runs, Figures& figs) {
   page.md << "## Pile load tests\n\n"
           << "Each pile is modelled as the published case describes it: a wall whose top is the "
              "pile head at the ground line (free height 0), the width for soil resistance the "
@@ -181,6 +184,7 @@ void pile_section(Page& page, const std::vector<Reference>& refs, Runs& runs) {
     const int grids[] = {m.NI / 2, m.NI, m.NI * 2};
     for (int ni : grids) page.md << " NI = " << ni << " |";
     page.md << "\n|---|---|---|---|\n";
+    double at_case[2] = {0.0, 0.0};  // 1 and 9 layers at the case's own grid
     for (int layers : {1, 3, 9}) {
       page.md << "| " << layers << " (" << 5 * layers << ") |";
       for (int ni : grids) {
@@ -194,12 +198,19 @@ void pile_section(Page& page, const std::vector<Reference>& refs, Runs& runs) {
           continue;
         }
         const double y = r.problems[0].rows[0].deflection * t.deflection_scale;
+        if (ni == m.NI && layers == 1) at_case[0] = y;
+        if (ni == m.NI && layers == 9) at_case[1] = y;
         page.md << " " << g4(y) << " (" << f("%+.1f", 100.0 * (y - published) / published)
                 << " %) |";
       }
       page.md << "\n";
     }
     page.md << "\n";
+    pile_sensitivity(figs, t.name + ": " +
+                               f("%+.1f", 100.0 * (at_case[0] - published) / published) +
+                               " % with one layer (5 curves), " +
+                               f("%+.1f", 100.0 * (at_case[1] - published) / published) +
+                               " % with nine (45 curves).");
   }
 }
 
@@ -328,6 +339,103 @@ void identity_section(Page& page, const std::vector<Reference>& refs, Runs& runs
   page.md << "\n";
 }
 
+// Figures the differences section quotes, gathered as the sections run.
+struct Figures {
+  std::vector<std::string> sensitivity;               // one line per pile test
+  std::vector<std::pair<std::string, double>> split;  // soil, largest difference (%)
+};
+
+void pile_sensitivity(Figures& figs, const std::string& line) { figs.sensitivity.push_back(line); }
+
+void layer_split_section(Page& page, const std::vector<Reference>& refs, Runs& runs,
+                         Figures& figs) {
+  page.md << "### A uniform soil split into layers\n\n"
+          << "A 6 m pile, 0.6 m in diameter, in one uniform soil, analysed once as one layer and "
+             "once split into three equal layers (input `validation/cases/layer_splitting.dat`, "
+             "two problems per soil). Each of the five curve depths of the one layer is also a "
+             "curve depth of the three layers; there the curves (both sides, 33 points, as the "
+             "solver reads them from the plot file) must be the same. The difference is the "
+             "largest over the shared curves and points, as a share of the curve's largest "
+             "resistance.\n\n";
+  comparison_rows(page, rows_starting(refs, runs, "layer_split/"));
+  const CaseRun& run = runs.pile("layer_splitting");
+  const std::vector<LayerSplitTest> tests = layer_split_tests();
+  page.md << "All soils, including those whose row is not yet in the references table:\n\n"
+          << "| soil | shared curve depths | largest difference | at depth |\n|---|---|---|---|\n";
+  for (std::size_t i = 0; i < tests.size(); ++i) {
+    if (run.problems.size() < 2 * i + 2) break;
+    int shared = 0;
+    double where = 0.0;
+    const double d =
+        100.0 * curve_difference(run.problems[2 * i], run.problems[2 * i + 1], shared, where);
+    figs.split.emplace_back(tests[i].name, d);
+    page.md << "| " << tests[i].name << " | " << shared << " | " << f("%.2f", d) << " % | "
+            << f("%.2f", where) << " m |\n";
+  }
+  page.md << "\n";
+}
+
+void differences_section(Page& page, const Figures& figs) {
+  const std::vector<CurveCheck> checks = curve_checks();
+  auto chord = [&](const std::string& prefix) {
+    double worst = 0.0;
+    for (const CurveCheck& c : checks) {
+      if (c.id.rfind(prefix, 0) == 0) worst = std::max(worst, 100.0 * c.max_chord_gap());
+    }
+    return f("%.1f", worst) + " %";
+  };
+  double rock_peak = 0.0;
+  for (const CurveCheck& c : checks) {
+    if (c.id.rfind("rock_", 0) != 0) continue;
+    for (const CurvePoint& p : c.points) rock_peak = std::max(rock_peak, p.p_kestra / c.pu);
+  }
+  page.md << "## Where Kestra's method differs from the published ones\n\n"
+          << "- **A curve is 17 points joined by straight lines.** Between its points the solver's "
+             "curve is a chord of the published one. The largest gap, as a share of the ultimate "
+             "resistance, over the curves above: soft clay "
+          << chord("soft_clay") << ", sand " << chord("sand") << ", stiff clay with free water "
+          << chord("stiff_clay_wet") << ", stiff clay without free water "
+          << chord("stiff_clay_dry") << ", rock " << chord("rock") << ", weak rock "
+          << chord("weak_rock")
+          << ". The gaps are largest in the first segment of the root-shaped curves (soft clay, "
+             "stiff clays, weak rock: infinite initial slope) and where a kink of the criterion "
+             "falls between two points (rock at 0.0004 b).\n"
+          << "- **Five curves per layer, interpolated linearly in depth between them.** A "
+             "published solution evaluates the criterion at every node. How much this changes a "
+             "pile test is in the tables under each pile test:";
+  for (const std::string& line : figs.sensitivity) page.md << " " << line;
+  page.md << " Splitting a uniform soil into more layers gives more curves.\n"
+          << "- **The equivalent depth of a layer under layers of the same soil is not its true "
+             "depth**, so a uniform soil split into layers gives different curves at the same "
+             "depth in the models that use an equivalent depth:";
+  for (const auto& [soil, d] : figs.split) {
+    if (d > 0.01) page.md << " " << soil << " " << f("%.1f", d) << " %,";
+  }
+  page.md << " of the curve's largest resistance (table above); the other models agree exactly. "
+             "This is a known fault, being fixed; the rows of the soils it affects join the "
+             "references table when their curves agree.\n"
+          << "- **Rock:** beyond 0.0024 b, where the published criterion ends (brittle failure), "
+             "the engine keeps a residual resistance of half the overburden, 0.5 γ b x. Its point "
+             "at y = 0.0024 b already lies on that residual, so the engine's curve peaks at "
+          << f("%.3f", rock_peak)
+          << " b su, one sample before the break, and falls to the residual over the last "
+             "interval.\n"
+          << "- **Stiff clay with free water:** the published residual resistance uses 1.225·√As "
+             "where continuity with the third branch gives 0.5·√6·√As = 1.2247·√As; the engine "
+             "follows the third branch, 0.22 % of pc below the published residual.\n"
+          << "- **Sand:** when the initial line k x y reaches pu before yu (a soft sand deep "
+             "down), the engine rescales ym, yk and yu to the initial line; the published method "
+             "does not say what to do there, and no case above falls into it. Every point is also "
+             "held below k x y.\n"
+          << "- **A head held against rotation** converges at first order in the increment "
+             "(table under Hetényi), where the free head converges at second order; at βh = 0.045 "
+             "(a common grid) the held head's deflection is 1.1 % small. The moment reported at "
+             "the held head is half the true one (a known fault, being fixed), so that row is not "
+             "yet in the references table.\n"
+          << "- **Single-precision constants** (π as 3.1416, 0.72 as 0.7200000286): differences "
+             "of order 1e-5, far below the tolerances.\n\n";
+}
+
 void references_section(Page& page, const std::vector<Reference>& refs) {
   page.md << "## The references\n\n"
           << "From `validation/references.tsv`, which the runner and the tests read.\n\n"
@@ -361,9 +469,12 @@ int main(int argc, char** argv) {
     Page page;
     page.charts = source / "docs" / "validation";
     fs::create_directories(page.charts);
-    pile_section(page, refs, runs);
+    Figures figs;
+    pile_section(page, refs, runs, figs);
     curve_section(page, refs, runs);
     identity_section(page, refs, runs);
+    layer_split_section(page, refs, runs, figs);
+    differences_section(page, figs);
     references_section(page, refs);
 
     std::ostringstream head;
