@@ -101,7 +101,8 @@ CaseRun run_input(const std::filesystem::path& input, const std::filesystem::pat
   paths.pressure = (work / (stem + ".prs")).string();
   Engine engine;
   CaseRun run;
-  run.outcome = engine.run(paths, [] { return LocalTime{}; });
+  // The engine's progress messages stay in the result, off the terminal.
+  run.outcome = engine.run(paths, [] { return LocalTime{}; }).outcome;
   run.report = read_text(paths.report);
   if (run.outcome.kind == OutcomeKind::completed) {
     run.problems = read_plot_file(read_text(paths.plot), loading);
