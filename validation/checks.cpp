@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "validation/published_py.h"
+
 namespace kestra::validation {
 
 namespace {
@@ -204,6 +206,46 @@ Comparison equilibrium_row(const Reference& ref, const std::vector<std::string>&
              " % of the load" +
              (held ? std::string("; moment not closed: the couple of the held head is not reported")
                    : "; moment " + fmt("%.4f", worst_moment) + " % of load x length");
+  return c;
+}
+
+// The curves a pile run generated (the solver's joined curves of the first
+// problem, read from the plot file) against Matlock's equation at their
+// depths: the profile, the average unit weight, the depths and the joining
+// of the two sides, not only the model function.
+Comparison pile_curves_row(const Reference& ref, const std::vector<std::string>& parts,
+                           Runs& runs) {
+  const PileTest& t = find_pile(parts[1]);
+  const CaseRun& run = runs.pile(t.id);
+  Comparison c;
+  c.ref = ref;
+  if (run.problems.empty() || run.problems[0].curves.empty()) {
+    c.kestra = std::nan("");
+    c.detail = "no curves in the run";
+    return c;
+  }
+  const UniformSoil& s = t.model.soil;
+  int points = 0;
+  for (const PlotCurve& curve : run.problems[0].curves) {
+    // The pile head is at the ground line: the depth of a curve is its
+    // depth below the ground on both sides.
+    const published::SoftClay pub{
+        s.S, s.gamma, s.E50, t.model.diameter, curve.place, t.model.loading == 0};
+    for (const auto& [y, p] : curve.points) {
+      // Soil pushes back: p against y.
+      const double expected = y > 0.0 ? -pub.p(y) : pub.p(-y);
+      const double d =
+          100.0 * std::fabs(p - expected) / std::max(std::fabs(expected), 0.01 * pub.pu());
+      if (d >= c.difference) {
+        c.difference = d;
+        c.detail = "largest at " + fmt("%.2f", curve.place) + (t.model.KUNIT == 1 ? " in" : " m");
+      }
+      ++points;
+    }
+  }
+  c.kestra_text = std::to_string(run.problems[0].curves.size()) + " curves, " +
+                  std::to_string(points) + " points";
+  c.pass = c.difference <= ref.tolerance;
   return c;
 }
 
@@ -424,6 +466,7 @@ Comparison evaluate(const Reference& ref, Runs& runs) {
   if (parts.size() == 2 && parts[0] == "curves") return curves_row(ref, parts);
   if (parts.size() == 2 && parts[0] == "equilibrium") return equilibrium_row(ref, parts, runs);
   if (parts.size() == 2 && parts[0] == "layer_split") return layer_split_row(ref, parts, runs);
+  if (parts.size() == 2 && parts[0] == "pile_curves") return pile_curves_row(ref, parts, runs);
   throw std::runtime_error("unknown reference " + ref.id);
 }
 

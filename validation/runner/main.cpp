@@ -226,8 +226,13 @@ void curve_section(Page& page, const std::vector<Reference>& refs, Runs& runs) {
              "the ultimate resistance where the published value is smaller). *Chord gap* is "
              "the largest distance, as a share of the ultimate resistance, between the straight "
              "segments joining the engine's points (which the solver uses) and the published "
-             "curve between them.\n\n";
-  comparison_rows(page, rows_starting(refs, runs, "curves/"));
+             "curve between them. The last two rows take the curves that the pile runs "
+             "generated through the whole engine (profile, average unit weight, depths, the two "
+             "sides joined) from their plot files and compare every point with Matlock's "
+             "equation at the curve's depth.\n\n";
+  std::vector<Comparison> rows = rows_starting(refs, runs, "curves/");
+  for (Comparison& c : rows_starting(refs, runs, "pile_curves/")) rows.push_back(std::move(c));
+  comparison_rows(page, rows);
   page.md << "| curve | setting | ultimate (kN/m) | largest point difference | chord gap |\n"
           << "|---|---|---|---|---|\n";
   const std::vector<CurveCheck> checks = curve_checks();
