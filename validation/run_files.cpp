@@ -102,7 +102,8 @@ CaseRun run_input(const std::filesystem::path& input, const std::filesystem::pat
   Engine engine;
   CaseRun run;
   // The engine's progress messages stay in the result, off the terminal.
-  run.outcome = engine.run(paths, [] { return LocalTime{}; }).outcome;
+  run.result = engine.run(paths, [] { return LocalTime{}; });
+  run.outcome = run.result.outcome;
   run.report = read_text(paths.report);
   if (run.outcome.kind == OutcomeKind::completed) {
     run.problems = read_plot_file(read_text(paths.plot), loading);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestra/kestra.h"
+#include "kestra/result.h"
 
 namespace kestra::validation {
 
@@ -41,6 +42,7 @@ struct ProblemResult {
 std::vector<ProblemResult> read_plot_file(const std::string& text, bool loading);
 
 struct CaseRun {
+  RunResult result;  // the engine's result value
   Outcome outcome;
   std::string report;
   std::vector<ProblemResult> problems;

@@ -366,7 +366,8 @@ void layer_split_section(Page& page, const std::vector<Reference>& refs, Runs& r
   const CaseRun& run = runs.pile("layer_splitting");
   const std::vector<LayerSplitTest> tests = layer_split_tests();
   page.md << "All soils, including those whose row is not yet in the references table:\n\n"
-          << "| soil | shared curve depths | largest difference | at depth |\n|---|---|---|---|\n";
+          << "| soil | shared curve depths | largest difference | at depth | equivalent depth of "
+             "layers 2 and 3 (a model that uses it should give its top) |\n|---|---|---|---|---|\n";
   for (std::size_t i = 0; i < tests.size(); ++i) {
     if (run.problems.size() < 2 * i + 2) break;
     int shared = 0;
@@ -374,8 +375,19 @@ void layer_split_section(Page& page, const std::vector<Reference>& refs, Runs& r
     const double d =
         100.0 * curve_difference(run.problems[2 * i], run.problems[2 * i + 1], shared, where);
     figs.split.emplace_back(tests[i].name, d);
+    // The equivalent depths of the lower two layers against their tops.
+    std::string xeq;
+    if (run.result.problems.size() > 2 * i + 1) {
+      for (const kestra::PyLayer& l : run.result.problems[2 * i + 1].py_layers) {
+        if (l.number == 1) continue;
+        xeq += (xeq.empty() ? "" : ", ") + f("%.3f", l.equivalent_depth) + " m (top " +
+               f("%.3f", l.top) + " m)";
+      }
+    }
+    const int code = tests[i].soil.IDSOIL;
+    if (code == 2 || code == 6 || code == 7) xeq = "not used (the depth itself)";
     page.md << "| " << tests[i].name << " | " << shared << " | " << f("%.2f", d) << " % | "
-            << f("%.2f", where) << " m |\n";
+            << f("%.2f", where) << " m | " << xeq << " |\n";
   }
   page.md << "\n";
 }
