@@ -2,9 +2,11 @@
 // below. Each returns the process exit status.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "kestra/design.h"
 #include "kestra/kestra.h"
 
 namespace kestra::cli {
@@ -33,8 +35,32 @@ int exit_status(const RunResult& result, const std::string& name);
 // A usage error: the message and the usage text on standard error.
 int usage_error(const std::string& message);
 
+// Writes text to path; false (with a message on standard error) when it
+// cannot be written completely.
+bool write_checked(const std::filesystem::path& path, const std::string& text);
+
+// The options of the design commands.
+struct DesignRequest {
+  std::string input;
+  std::string out_dir;
+  double target = 0.0;        // embed: the factor of safety to reach
+  double yield_stress = 0.0;  // --fy: for the utilisation of the section
+  SearchOptions search;
+};
+// INPUT [-o DIR] [--jobs N] [--fy FY] [--upper F], and --fos F when
+// `needs_target`. Returns kExitOk or the usage error's status.
+int parse_design_args(const Args& args, DesignRequest& request, bool needs_target);
+// The input must exist and the output folder too.
+int check_design_paths(const DesignRequest& request);
+// DIR/STEM + suffix (DIR: beside INPUT by default).
+std::filesystem::path output_path(const DesignRequest& request, const std::string& suffix);
+
 // kestra run INPUT [-o DIR]
 int run_command(const Args& args);
+// kestra fos INPUT
+int fos_command(const Args& args);
+// kestra embed INPUT --fos F
+int embed_command(const Args& args);
 // kestra (no arguments): the files named by NAMES.dat in the working folder.
 int names_file_command();
 

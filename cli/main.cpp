@@ -16,6 +16,15 @@ const char* const kUsage =
     "                                   log) and STEM.json (results) in DIR (default: beside\n"
     "                                   INPUT); --csv also writes STEM.stageK.csv, the\n"
     "                                   station rows of problem K\n"
+    "       kestra fos INPUT [-o DIR] [--jobs N] [--upper F] [--fy FY]\n"
+    "                                   factor of safety of every stage by strength\n"
+    "                                   reduction (tan PHI and S divided by F); prints the\n"
+    "                                   answer and writes STEM.fos.json\n"
+    "       kestra embed INPUT --fos F [-o DIR] [--jobs N] [--upper F] [--fy FY]\n"
+    "                                   shortest wall (tip moved by whole increments) whose\n"
+    "                                   every stage reaches F; writes STEM.embed.json\n"
+    "                                   --fy: yield stress (lb/in^2 or kN/m^2) for the\n"
+    "                                   utilisation of the section at the greatest moment\n"
     "       kestra                      run as the front end does: the files named by\n"
     "                                   NAMES.dat in the working directory\n"
     "       kestra --help | --version\n"
@@ -33,6 +42,8 @@ struct Command {
 // One row per sub-command.
 constexpr Command kCommands[] = {
     {"run", run_command},
+    {"fos", fos_command},
+    {"embed", embed_command},
 };
 
 }  // namespace

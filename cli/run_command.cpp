@@ -40,23 +40,6 @@ class ScratchFolder {
   fs::path path_;
 };
 
-// Writes text to path; false (with a message) when it cannot be written
-// completely.
-bool write_checked(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (out.is_open()) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (out) {
-      out.close();
-      if (!out.fail()) return true;
-    }
-  }
-  std::cerr << "kestra: OUTPUT ERROR -- the file \"" << path.string()
-            << "\" could not be written\n";
-  return false;
-}
-
 struct RunRequest {
   std::string input;
   std::string out_dir;

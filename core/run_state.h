@@ -43,6 +43,21 @@ struct RunState {
   // problem being analysed. Begins empty with every run.
   std::vector<ProblemResult> problems;
 
+  // The design trial of the run (none by default), and the soil layers as
+  // the input gave them, from which each problem's reduced layers are made.
+  DesignTrial trial;
+  int layers_as_read_count = 0;
+  Table<SoilLayer, kMaxSoilLayers> layers_as_read;
+  int given_NI = 0;  // NI of the current problem before a trial moved its tip
+
+  // The strength reduction factor of the current problem (1: none).
+  double strength_factor() const {
+    const auto& f = trial.strength_reduction;
+    if (f.empty() || driver.problem_counter < 1) return 1.0;
+    const std::size_t k = static_cast<std::size_t>(driver.problem_counter - 1);
+    return k < f.size() ? f[k] : f.back();
+  }
+
   // The problem being analysed, or null before the first.
   ProblemResult* current() { return problems.empty() ? nullptr : &problems.back(); }
 };

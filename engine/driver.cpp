@@ -1,5 +1,7 @@
 #include "engine/driver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/analysis_end.h"
@@ -9,6 +11,7 @@
 #include "engine/run_files.h"
 #include "input/control.h"
 #include "input/deflections.h"
+#include "input/design_trial.h"
 #include "input/loads.h"
 #include "input/sections.h"
 #include "input/soil_records.h"
@@ -75,6 +78,78 @@ void check_grid(RunContext& ctx) {
   if (!message.empty()) end_analysis(ctx.report, message);
 }
 
+// A design trial that lengthens or shortens the wall moves its tip as soon as
+// the grid is known, so that the echo shows the wall that is analysed.
+void move_tip(RunContext& ctx) {
+  ControlData& c = ctx.control();
+  ctx.state.given_NI = c.NI;
+  const int k = ctx.state.trial.tip_increments;
+  if (k == 0) return;
+  c.NI += k;
+  c.wall_length = c.NI * c.DH;
+}
+
+// The wall sections follow a moved tip.
+void sections_follow_tip(RunContext& ctx) {
+  ProblemData& d = ctx.data();
+  const int given = ctx.state.given_NI;
+  if (d.control.NI == given) return;
+  const int changed = input::follow_tip(d, given);
+  if (d.control.NWS == 0) {
+    end_analysis(ctx.report, "     ERROR -- NO WALL SECTION LIES ABOVE THE TIP OF THE SHORTENED WALL");
+  }
+  const std::string line = "     **** DESIGN TRIAL: WALL TIP MOVED BY" +
+                           fmt::I(d.control.NI - given, 5) + " INCREMENTS TO STATION" +
+                           fmt::I(d.control.NI, 5) + " ****";
+  ctx.report.empty();
+  ctx.report.line(line);
+  ctx.report.warning("design trial: the wall tip moved by " + std::to_string(d.control.NI - given) +
+                     " increments to station " + std::to_string(d.control.NI) + "; " +
+                     std::to_string(changed) + " wall section(s) changed to follow it");
+}
+
+// The soil layers of a trial: from the layers as read (continued down to a
+// moved tip), with the strengths divided by the problem's factor. Without a
+// strength reduction the layers stay exactly as read.
+void reduce_soil_strengths(RunContext& ctx) {
+  RunState& st = ctx.state;
+  if (st.trial.strength_reduction.empty()) return;
+  SoilData& soil = st.data.soil;
+  const double F = st.strength_factor();
+  if (!(F > 0.0) || !std::isfinite(F)) {
+    end_analysis(ctx.report, "     ERROR -- A STRENGTH REDUCTION FACTOR MUST BE A POSITIVE NUMBER");
+  }
+  soil.NL = st.layers_as_read_count;
+  for (int k = 1; k <= std::min(soil.NL, kMaxSoilLayers); ++k) {
+    soil.layers[k] = st.layers_as_read[k];
+    input::reduce_strength(soil.layers[k], F);
+  }
+  ProblemResult* pr = st.current();
+  if (pr == nullptr || pr->strength_reduction == F) return;
+  pr->strength_reduction = F;
+  ctx.report.empty();
+  ctx.report.line("     **** DESIGN TRIAL: SOIL STRENGTHS DIVIDED BY F =" + fmt::F(F, 8, 4) +
+                  " (TAN PHI AND S OF EVERY LAYER) ****");
+  ctx.report.warning("design trial: tan PHI and S of every soil layer divided by F = " +
+                     fmt::F(F, 6, 4));
+}
+
+// Soil records just read: a moved tip gets soil down to it, the layers are
+// kept as read, and a trial's reduction is applied.
+void soil_as_read(RunContext& ctx) {
+  RunState& st = ctx.state;
+  SoilData& soil = st.data.soil;
+  const ControlData& c = st.data.control;
+  if (c.NI != st.given_NI && input::continue_soil_to(soil, c.NI * c.DH)) {
+    ctx.report.warning("design trial: the deepest soil layer continued down to the moved tip");
+  }
+  st.layers_as_read_count = soil.NL;
+  for (int k = 1; k <= std::min(soil.NL, kMaxSoilLayers); ++k) {
+    st.layers_as_read[k] = soil.layers[k];
+  }
+  reduce_soil_strengths(ctx);
+}
+
 // The lateral pressure of the surcharges added to a specified active earth
 // pressure.
 void add_surcharge_pressure(RunContext& ctx) { pressure::add_surcharge_to_specified(ctx); }
@@ -104,13 +179,18 @@ void earth_pressure_input(RunContext& ctx) {
   const ControlData& c = d.control;
   if (c.KEP == 1) {
     input::read_specified_pressure(ctx.in, ctx.report, d, ctx.state.depth_points, ctx.labels());
-    if (c.KPYG == 2) input::read_soil_and_surcharges(ctx.in, ctx.report, d);
+    if (c.KPYG == 2) {
+      input::read_soil_and_surcharges(ctx.in, ctx.report, d);
+      soil_as_read(ctx);
+    }
     add_surcharge_pressure(ctx);
   } else if (c.KEP >= 2) {
     input::read_soil_and_surcharges(ctx.in, ctx.report, d);
+    soil_as_read(ctx);
     generate_earth_pressure(ctx);
   } else if (c.KPYG == 2) {
     input::read_soil_and_surcharges(ctx.in, ctx.report, d);
+    soil_as_read(ctx);
   }
 }
 
@@ -157,6 +237,7 @@ void check_beyond_tip(RunContext& ctx) {
 void wall_data(RunContext& ctx) {
   ProblemData& d = ctx.data();
   input::read_sections(ctx.in, ctx.report, d, ctx.labels());
+  sections_follow_tip(ctx);
   input::read_stiffness_and_loads(ctx.in, ctx.report, d, ctx.labels());
   if (d.control.NPYM > 0) input::read_reduction_factors(ctx.in, ctx.report, d);
   earth_pressure_input(ctx);
@@ -173,6 +254,9 @@ void soil_resistance(RunContext& ctx) {
     if (c.NUPY > 0 && c.KEP != 4) {
       input::read_user_curves(ctx.in, ctx.report, ctx.plot, d, ctx.labels());
     }
+    // A problem without soil records of its own reuses the layers stored
+    // before: it takes its own strength reduction.
+    reduce_soil_strengths(ctx);
     generate_py_curves(ctx);
     return;
   }
@@ -206,7 +290,10 @@ void solve(RunContext& ctx) {
     }
     return;
   }
-  if (pr != nullptr) record_springs(*pr, d);
+  if (pr != nullptr) {
+    record_springs(*pr, d);
+    record_wall(*pr, ctx.state);
+  }
   solver::SolutionSummary summary = solver::iterate(d, ctx.report, ctx.log);
   solver::WallResults computed;
   const bool failed = output::write_results(summary, d, ctx.state.results, ctx.report, ctx.log,
@@ -244,6 +331,7 @@ bool run_problem(RunContext& ctx) {
   input::write_control_echo(ctx.report, c, drv.ep_echo_flag, drv.py_echo_flag);
 
   input::read_second_control(ctx.in, c);
+  move_tip(ctx);
   record_identity(record, st);
   input::write_second_control_echo(ctx.report, c, st.labels);
   if (c.ITMAX < 0)

@@ -34,6 +34,16 @@ const char* to_string(ProblemStatus s) {
   return "not_analysed";
 }
 
+const char* to_string(SafetyBound b) {
+  switch (b) {
+    case SafetyBound::found: return "found";
+    case SafetyBound::at_least: return "at_least";
+    case SafetyBound::below: return "below";
+    case SafetyBound::not_defined: return "not_defined";
+  }
+  return "not_defined";
+}
+
 int RunResult::exit_code() const {
   switch (outcome.kind) {
     case OutcomeKind::completed: return status == ProblemStatus::converged ? 0 : 4;
@@ -90,6 +100,7 @@ RunResult run_with_strings(RunState& state, const Clock& clock, const RunOptions
   std::ostringstream kept_diagnostics;
   std::ostream& err = options.diagnostics != nullptr ? *options.diagnostics : kept_diagnostics;
   state.problems.clear();
+  state.trial = options.trial;
 
   OpenFiles files;
   if (options.keep_text) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "input/section_geometry.h"
+
 namespace kestra {
 
 UnitNames unit_names(int KUNIT) {
@@ -61,6 +63,41 @@ void record_springs(ProblemResult& pr, const ProblemData& data) {
       s.p.push_back(DH != 0.0 ? cv.p[i] / DH : 0.0);
     }
     pr.springs.push_back(std::move(s));
+  }
+}
+
+void record_wall(ProblemResult& pr, const RunState& st) {
+  const ProblemData& d = st.data;
+  const ControlData& c = d.control;
+  pr.tip_increments = c.NI - st.given_NI;
+  pr.sections.clear();
+  const int n = std::min(c.NWS > 0 ? c.NWS : d.wall_section_count, kMaxWallSections);
+  for (int k = 1; k <= n; ++k) {
+    const WallSection& ws = d.wall_sections[k];
+    const input::SectionGeometry g = input::section_geometry(d, ws.cross_section);
+    WallSectionResult w;
+    w.number = k;
+    w.top = ws.top;
+    w.bottom = ws.bottom;
+    w.cross_section = ws.cross_section;
+    if (ws.cross_section >= 1 && ws.cross_section <= kMaxCrossSections) {
+      w.name = d.cross_sections[ws.cross_section].name;
+      w.name.erase(w.name.find_last_not_of(' ') + 1);
+    }
+    w.type = g.type;
+    w.elastic = g.elastic;
+    w.E = g.E;
+    w.I_top = g.I_top;
+    w.I_bottom = g.I_bottom;
+    w.fibre_top = g.fibre_top;
+    w.fibre_bottom = g.fibre_bottom;
+    if (g.no_modulus.empty()) {
+      w.modulus_top = g.I_top / g.fibre_top;
+      w.modulus_bottom = g.I_bottom / g.fibre_bottom;
+    }
+    w.yield_stress = g.yield_stress;
+    w.no_modulus = g.no_modulus;
+    pr.sections.push_back(std::move(w));
   }
 }
 

@@ -30,6 +30,11 @@ void record_springs(ProblemResult& pr, const ProblemData& data);
 // soil), once its input is complete.
 void record_input(ProblemResult& pr, const ProblemData& data);
 
+// The wall sections as analysed,
+// with what their cross sections tell about bending stress, and the design
+// trial it belongs to.
+void record_wall(ProblemResult& pr, const RunState& st);
+
 // The outcome of the iteration and, for a converged one, its results.
 void record_solution(ProblemResult& pr, const solver::SolutionSummary& s,
                      const solver::WallResults* r, const ProblemData& data);

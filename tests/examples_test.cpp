@@ -61,6 +61,7 @@ const Example kExamples[] = {
     {"earth_pressure_springs_si", "TIE BACK RESULTS"},
     {"cantilever_sand_water_strip_english", "STRIP LOAD"},
     {"sand_over_soft_clay_si", "THE SOIL IS A SOFT CLAY"},
+    {"anchored_free_earth_si", "TIE BACK RESULTS"},
 };
 
 constexpr const char* kDateEpoch = "1772874303";

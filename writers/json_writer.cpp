@@ -190,6 +190,86 @@ ordered_json input_json(const ProblemInput& in) {
   return j;
 }
 
+ordered_json section_json(const WallSectionResult& w) {
+  return ordered_json{{"number", w.number},
+                      {"top", number(w.top)},
+                      {"bottom", number(w.bottom)},
+                      {"cross_section", w.cross_section},
+                      {"name", w.name},
+                      {"type", w.type},
+                      {"elastic", w.elastic},
+                      {"E", number(w.E)},
+                      {"I_top", number(w.I_top)},
+                      {"I_bottom", number(w.I_bottom)},
+                      {"fibre_top", number(w.fibre_top)},
+                      {"fibre_bottom", number(w.fibre_bottom)},
+                      {"modulus_top", number(w.modulus_top)},
+                      {"modulus_bottom", number(w.modulus_bottom)},
+                      {"yield_stress", number(w.yield_stress)},
+                      {"no_modulus", w.no_modulus}};
+}
+
+ordered_json utilisation_json(const std::optional<SectionUtilisation>& u) {
+  if (!u) return nullptr;
+  return ordered_json{{"moment", number(u->moment)},
+                      {"depth", number(u->depth)},
+                      {"wall_section", u->wall_section},
+                      {"section_name", u->section_name},
+                      {"has_modulus", u->has_modulus},
+                      {"section_modulus", number(u->section_modulus)},
+                      {"stress", number(u->stress)},
+                      {"yield_stress", number(u->yield_stress)},
+                      {"utilisation", number(u->utilisation)},
+                      {"max_stress", number(u->max_stress)},
+                      {"max_stress_depth", number(u->max_stress_depth)},
+                      {"max_utilisation", number(u->max_utilisation)},
+                      {"note", u->note}};
+}
+
+ordered_json extremes_json(const WallExtremes& e) {
+  return ordered_json{{"converged", e.converged},
+                      {"deflection", number(e.deflection)},
+                      {"deflection_depth", number(e.deflection_depth)},
+                      {"moment", number(e.moment)},
+                      {"moment_depth", number(e.moment_depth)}};
+}
+
+ordered_json safety_json(const std::optional<SafetyResult>& s) {
+  if (!s) return nullptr;
+  ordered_json stages = ordered_json::array();
+  for (const StageSafety& x : s->stages) {
+    stages.push_back({{"problem", x.problem},
+                      {"title", x.title},
+                      {"bound", to_string(x.bound)},
+                      {"factor", number(x.factor)},
+                      {"failing_factor", number(x.failing_factor)},
+                      {"status_at_one", to_string(x.status_at_one)},
+                      {"failing_status", to_string(x.failing_status)},
+                      {"at_one", extremes_json(x.at_one)},
+                      {"at_factor", extremes_json(x.at_factor)},
+                      {"note", x.note}});
+  }
+  return ordered_json{{"method", s->method},       {"tolerance", number(s->tolerance)},
+                      {"lower", number(s->lower)}, {"upper", number(s->upper)},
+                      {"governing", s->governing}, {"factor", number(s->factor)},
+                      {"runs", s->runs},           {"stages", stages}};
+}
+
+ordered_json embedment_json(const std::optional<EmbedmentResult>& e) {
+  if (!e) return nullptr;
+  return ordered_json{{"method", e->method},
+                      {"target", number(e->target)},
+                      {"found", e->found},
+                      {"note", e->note},
+                      {"tip_increments", e->tip_increments},
+                      {"given_length", number(e->given_length)},
+                      {"wall_length", number(e->wall_length)},
+                      {"excavation_depth", number(e->excavation_depth)},
+                      {"embedment", number(e->embedment)},
+                      {"shorter_length", number(e->shorter_length)},
+                      {"runs", e->runs}};
+}
+
 ordered_json problem_json(const ProblemResult& p) {
   ordered_json j;
   j["index"] = p.index;
@@ -300,6 +380,13 @@ ordered_json problem_json(const ProblemResult& p) {
   }
   j["history"] = h;
   j["input"] = input_json(p.input);
+
+  ordered_json ws = ordered_json::array();
+  for (const WallSectionResult& w : p.sections) ws.push_back(section_json(w));
+  j["sections"] = ws;
+  j["strength_reduction"] = number(p.strength_reduction);
+  j["tip_increments"] = p.tip_increments;
+  j["utilisation"] = utilisation_json(p.utilisation);
   return j;
 }
 
@@ -406,6 +493,114 @@ std::vector<double> numbers(const ordered_json& a) {
 }
 
 std::size_t column_size(const ordered_json& table, const char* key) { return table.at(key).size(); }
+SafetyBound bound_from(const std::string& s) {
+  for (SafetyBound b : {SafetyBound::found, SafetyBound::at_least, SafetyBound::below,
+                        SafetyBound::not_defined}) {
+    if (s == to_string(b)) return b;
+  }
+  throw std::runtime_error("unknown safety bound \"" + s + "\"");
+}
+
+WallExtremes extremes_from(const ordered_json& j) {
+  return WallExtremes{j.at("converged").get<bool>(), as_number(j.at("deflection")),
+                      as_number(j.at("deflection_depth")), as_number(j.at("moment")),
+                      as_number(j.at("moment_depth"))};
+}
+
+// The keys of the wall as analysed and of the design answers came later than
+// the rest: a result written before them still reads.
+void design_keys_from(const ordered_json& j, ProblemResult& p) {
+  if (!j.contains("sections")) return;
+  for (const ordered_json& w : j.at("sections")) {
+    WallSectionResult s;
+    s.number = w.at("number").get<int>();
+    s.top = as_number(w.at("top"));
+    s.bottom = as_number(w.at("bottom"));
+    s.cross_section = w.at("cross_section").get<int>();
+    s.name = w.at("name").get<std::string>();
+    s.type = w.at("type").get<std::string>();
+    s.elastic = w.at("elastic").get<bool>();
+    s.E = as_number(w.at("E"));
+    s.I_top = as_number(w.at("I_top"));
+    s.I_bottom = as_number(w.at("I_bottom"));
+    s.fibre_top = as_number(w.at("fibre_top"));
+    s.fibre_bottom = as_number(w.at("fibre_bottom"));
+    s.modulus_top = as_number(w.at("modulus_top"));
+    s.modulus_bottom = as_number(w.at("modulus_bottom"));
+    s.yield_stress = as_number(w.at("yield_stress"));
+    s.no_modulus = w.at("no_modulus").get<std::string>();
+    p.sections.push_back(std::move(s));
+  }
+  p.strength_reduction = as_number(j.at("strength_reduction"));
+  p.tip_increments = j.at("tip_increments").get<int>();
+  const ordered_json& u = j.at("utilisation");
+  if (!u.is_null()) {
+    SectionUtilisation x;
+    x.moment = as_number(u.at("moment"));
+    x.depth = as_number(u.at("depth"));
+    x.wall_section = u.at("wall_section").get<int>();
+    x.section_name = u.at("section_name").get<std::string>();
+    x.has_modulus = u.at("has_modulus").get<bool>();
+    x.section_modulus = as_number(u.at("section_modulus"));
+    x.stress = as_number(u.at("stress"));
+    x.yield_stress = as_number(u.at("yield_stress"));
+    x.utilisation = as_number(u.at("utilisation"));
+    x.max_stress = as_number(u.at("max_stress"));
+    x.max_stress_depth = as_number(u.at("max_stress_depth"));
+    x.max_utilisation = as_number(u.at("max_utilisation"));
+    x.note = u.at("note").get<std::string>();
+    p.utilisation = x;
+  }
+}
+
+void answers_from(const ordered_json& j, RunResult& r) {
+  if (j.contains("safety") && !j.at("safety").is_null()) {
+    const ordered_json& s = j.at("safety");
+    SafetyResult x;
+    x.method = s.at("method").get<std::string>();
+    x.tolerance = as_number(s.at("tolerance"));
+    x.lower = as_number(s.at("lower"));
+    x.upper = as_number(s.at("upper"));
+    x.governing = s.at("governing").get<int>();
+    x.factor = as_number(s.at("factor"));
+    x.runs = s.at("runs").get<int>();
+    for (const ordered_json& g : s.at("stages")) {
+      StageSafety st;
+      st.problem = g.at("problem").get<int>();
+      st.title = g.at("title").get<std::string>();
+      st.bound = bound_from(g.at("bound").get<std::string>());
+      st.factor = as_number(g.at("factor"));
+      st.failing_factor = as_number(g.at("failing_factor"));
+      st.status_at_one = status_from(g.at("status_at_one").get<std::string>());
+      st.failing_status = status_from(g.at("failing_status").get<std::string>());
+      st.at_one = extremes_from(g.at("at_one"));
+      st.at_factor = extremes_from(g.at("at_factor"));
+      st.note = g.at("note").get<std::string>();
+      x.stages.push_back(std::move(st));
+    }
+    r.safety = std::move(x);
+  }
+  if (j.contains("embedment") && !j.at("embedment").is_null()) {
+    const ordered_json& e = j.at("embedment");
+    EmbedmentResult x;
+    x.method = e.at("method").get<std::string>();
+    x.target = as_number(e.at("target"));
+    x.found = e.at("found").get<bool>();
+    x.note = e.at("note").get<std::string>();
+    x.tip_increments = e.at("tip_increments").get<int>();
+    x.given_length = as_number(e.at("given_length"));
+    x.wall_length = as_number(e.at("wall_length"));
+    x.excavation_depth = as_number(e.at("excavation_depth"));
+    x.embedment = as_number(e.at("embedment"));
+    x.shorter_length = as_number(e.at("shorter_length"));
+    x.runs = e.at("runs").get<int>();
+    r.embedment = std::move(x);
+  }
+}
+
+std::size_t column_size(const ordered_json& table, const char* key) {
+  return table.at(key).size();
+}
 
 ProblemResult problem_from(const ordered_json& j) {
   ProblemResult p;
@@ -506,6 +701,7 @@ ProblemResult problem_from(const ordered_json& j) {
   }
   // Results written before the problem's input was kept have none.
   if (j.contains("input")) p.input = input_from(j.at("input"));
+  design_keys_from(j, p);
   return p;
 }
 
@@ -534,6 +730,8 @@ std::string to_json(const RunResult& result, const std::string& version, int ind
   ordered_json problems = ordered_json::array();
   for (const ProblemResult& p : result.problems) problems.push_back(problem_json(p));
   j["problems"] = problems;
+  j["safety"] = safety_json(result.safety);
+  j["embedment"] = embedment_json(result.embedment);
   return j.dump(indent, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
@@ -560,6 +758,7 @@ RunResult result_from_json(std::string_view text) {
     r.outcome.field = o.at("field").get<std::string>();
     r.status = status_from(j.at("status").get<std::string>());
     for (const ordered_json& p : j.at("problems")) r.problems.push_back(problem_from(p));
+    answers_from(j, r);
     return r;
   } catch (const ordered_json::exception& e) {
     throw std::runtime_error(std::string("not a Kestra result: ") + e.what());

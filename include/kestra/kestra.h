@@ -39,12 +39,34 @@ struct RunPaths {
   std::optional<std::string> input_text;
 };
 
+// Changes that a design search makes to the analysed input. They act on the
+// data as it is read: the input data file (or text) is never changed. The
+// defaults change nothing, and a run with them writes what a plain run writes.
+struct DesignTrial {
+  // Strength reduction: the factor F of each problem (element 0 for problem
+  // 1; a problem past the end of the list takes the last element). tan PHI
+  // and the strength S of every soil layer (for rock and weak rock S is the
+  // uniaxial compressive strength) are divided by F before the earth
+  // pressure and the p-y curves are generated from the layers. Unit weights,
+  // E50, KPY, the rock constant, RQD and a stated earth-pressure coefficient
+  // are kept. Empty: no reduction.
+  std::vector<double> strength_reduction;
+  // Increments added to the wall below its tip in every problem (negative:
+  // taken away). The wall sections that reach the tip follow it, a section
+  // that would start at or below the new tip is dropped, and the deepest
+  // soil layer is continued with its bottom properties down to the new tip.
+  // A wall of fewer than 1 or more than 407 increments is refused.
+  int tip_increments = 0;
+};
+
 struct RunOptions {
   // Messages meant for standard error (progress counts, the warnings of a
   // check that stops the run). Null: they are kept in RunResult::diagnostics.
   std::ostream* diagnostics = nullptr;
   // Keep the report, plot file and iteration log texts in the result.
   bool keep_text = false;
+  // A design trial (kestra/design.h makes these); the default is none.
+  DesignTrial trial;
 };
 
 // Local date and time printed in every problem's time-and-date block.
@@ -85,6 +107,10 @@ struct RunResult {
   std::string report_text, plot_text, log_text;
   // Messages meant for standard error, when no sink was given.
   std::string diagnostics;
+  // Design answers (kestra/design.h): the factor of safety by strength
+  // reduction, and the required embedment.
+  std::optional<SafetyResult> safety;
+  std::optional<EmbedmentResult> embedment;
 
   // The exit status of the kestra command for this run: 0 every problem
   // converged; 1 input error; 2 run stop; 4 a problem was refused, failed

@@ -13,6 +13,7 @@
 // where a field says "per anchor". ProblemResult::units names every unit.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,47 @@ struct ProblemInput {
   std::vector<ReductionRowInput> reduction;
 };
 
+// A wall section the problem was analysed with, and what its cross section
+// tells about bending stress. Depths in the depth unit (ft or m); I in in^4
+// or m^4; the extreme-fibre distance in in or m; the section modulus I / c in
+// in^3 or m^3; E and the yield stress in lb/in^2 or kN/m^2. All per analysed
+// wall element, as EI is.
+struct WallSectionResult {
+  int number = 0;             // 1.. in input order
+  double top = 0.0;
+  double bottom = 0.0;
+  int cross_section = 0;
+  std::string name;           // of the cross section (trailing blanks removed)
+  std::string type;           // "circular pipe", "sheet piling", "steel pipe pile", ...
+  bool elastic = true;
+  double E = 0.0;                                 // Young modulus (top)
+  double I_top = 0.0, I_bottom = 0.0;             // as analysed (elastic), from the dimensions (steel)
+  double fibre_top = 0.0, fibre_bottom = 0.0;     // neutral axis to the extreme fibre; 0 unknown
+  double modulus_top = 0.0, modulus_bottom = 0.0; // elastic section modulus; 0 unknown
+  double yield_stress = 0.0;  // the section's own yield strength, when its input gives one
+  std::string no_modulus;     // why there is no section modulus (empty when there is one)
+};
+
+// The bending stress of a converged problem at its greatest moment, from the
+// elastic section modulus of the wall section there.
+struct SectionUtilisation {
+  double moment = 0.0;           // the greatest bending moment (signed) ...
+  double depth = 0.0;            // ... and its depth
+  int wall_section = 0;          // the wall section there (0 none)
+  std::string section_name;
+  bool has_modulus = false;      // false: note says why no stress is given
+  double section_modulus = 0.0;  // S at that depth
+  double stress = 0.0;           // |M| / S
+  double yield_stress = 0.0;     // fy used (0: none given)
+  double utilisation = 0.0;      // stress / fy (0 without fy)
+  // The greatest |M| / S along the wall, where the section changes it may
+  // lie elsewhere than the greatest moment.
+  double max_stress = 0.0;
+  double max_stress_depth = 0.0;
+  double max_utilisation = 0.0;
+  std::string note;
+};
+
 struct IterationRecord {
   int iteration = 0;
   int stations_over_tolerance = 0;
@@ -309,6 +351,73 @@ struct ProblemResult {
   std::vector<IterationRecord> history;
 
   ProblemInput input;
+  // The wall sections as analysed, with what their cross sections tell
+  // about bending stress.
+  std::vector<WallSectionResult> sections;
+  // A design trial: the factor the soil strengths were divided by, and the
+  // increments added at the tip.
+  double strength_reduction = 1.0;
+  int tip_increments = 0;
+  // Bending stress at the greatest moment (kestra/design.h fills it).
+  std::optional<SectionUtilisation> utilisation;
+};
+
+// The extremes of a converged problem: the greatest deflection and moment
+// (signed, by absolute value) and their depths.
+struct WallExtremes {
+  bool converged = false;
+  double deflection = 0.0, deflection_depth = 0.0;
+  double moment = 0.0, moment_depth = 0.0;
+};
+
+// How the strength-reduction search of a problem ended.
+enum class SafetyBound {
+  found,        // factor converged and factor + tolerance (or less) did not
+  at_least,     // still converged at the upper limit: factor is that limit
+  below,        // failed even at the lower limit: the factor is below it
+  not_defined,  // the problem was refused or not analysed at F = 1
+};
+
+// "found", "at_least", "below", "not_defined".
+const char* to_string(SafetyBound b);
+
+// The factor of safety of one problem (stage) by strength reduction.
+struct StageSafety {
+  int problem = 0;                   // ProblemResult::index
+  std::string title;
+  SafetyBound bound = SafetyBound::not_defined;
+  double factor = 0.0;               // the largest F with which the problem converged
+  double failing_factor = 0.0;       // the smallest F tried with which it failed (0: none)
+  ProblemStatus status_at_one = ProblemStatus::not_analysed;
+  ProblemStatus failing_status = ProblemStatus::not_analysed;  // how it failed at failing_factor
+  WallExtremes at_one;               // at F = 1
+  WallExtremes at_factor;            // at F = factor, just below failure
+  std::string note;
+};
+
+struct SafetyResult {
+  std::string method;       // one line: what was reduced, the failure criterion, the tolerance
+  double tolerance = 0.01;
+  double lower = 0.0, upper = 0.0;  // the range searched
+  int governing = 0;        // the problem with the least factor (0: none defined)
+  double factor = 0.0;      // its factor
+  int runs = 0;             // analyses made
+  std::vector<StageSafety> stages;
+};
+
+// The shortest wall whose every problem reaches a target factor of safety.
+struct EmbedmentResult {
+  std::string method;       // one line
+  double target = 0.0;
+  bool found = false;
+  std::string note;         // why not found, or what limited the search
+  int tip_increments = 0;   // increments added to the given wall (negative: removed)
+  double given_length = 0.0;         // depth unit (ft or m)
+  double wall_length = 0.0;          // the required wall length
+  double excavation_depth = 0.0;     // the deepest excavation level of the problems
+  double embedment = 0.0;            // wall_length - excavation_depth
+  double shorter_length = 0.0;       // one increment shorter: a wall that misses the target
+  int runs = 0;
 };
 
 }  // namespace kestra

@@ -1,0 +1,98 @@
+// The options shared by the design commands (fos, embed), and the checked
+// writing of an output file.
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "cli/cli.h"
+
+namespace fs = std::filesystem;
+
+namespace kestra::cli {
+
+namespace {
+
+bool parse_number(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, value);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+bool parse_count(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, value);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+}  // namespace
+
+bool write_checked(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (out.is_open()) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (out) {
+      out.close();
+      if (!out.fail()) return true;
+    }
+  }
+  std::cerr << "kestra: OUTPUT ERROR -- the file \"" << path.string()
+            << "\" could not be written\n";
+  return false;
+}
+
+int parse_design_args(const Args& args, DesignRequest& request, bool needs_target) {
+  bool has_target = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool has_value = i + 1 < args.size();
+    if ((a == "-o" || a == "--output") && has_value) {
+      request.out_dir = args[++i];
+    } else if (a == "--jobs" && has_value) {
+      if (!parse_count(args[++i], request.search.jobs) || request.search.jobs < 1) {
+        return usage_error("--jobs needs a whole number of at least 1");
+      }
+    } else if (a == "--fy" && has_value) {
+      if (!parse_number(args[++i], request.yield_stress) || !(request.yield_stress > 0.0)) {
+        return usage_error("--fy needs a positive yield stress");
+      }
+    } else if (a == "--upper" && has_value) {
+      if (!parse_number(args[++i], request.search.upper) || !(request.search.upper > 1.0)) {
+        return usage_error("--upper needs a factor above 1");
+      }
+    } else if (needs_target && a == "--fos" && has_value) {
+      if (!parse_number(args[++i], request.target) || !(request.target > 0.0)) {
+        return usage_error("--fos needs a positive factor of safety");
+      }
+      has_target = true;
+    } else if (request.input.empty() && !a.empty() && a[0] != '-') {
+      request.input = a;
+    } else {
+      return usage_error("unexpected argument \"" + a + "\"");
+    }
+  }
+  if (request.input.empty()) return usage_error("an input data file is needed");
+  if (needs_target && !has_target) return usage_error("embed needs --fos F, the target factor");
+  return kExitOk;
+}
+
+int check_design_paths(const DesignRequest& request) {
+  if (!fs::is_regular_file(request.input)) {
+    std::cerr << "kestra: the input data file \"" << request.input << "\" does not exist\n";
+    return kExitInputError;
+  }
+  if (!request.out_dir.empty() && !fs::is_directory(request.out_dir)) {
+    std::cerr << "kestra: the output folder \"" << request.out_dir << "\" does not exist\n";
+    return kExitInputError;
+  }
+  return kExitOk;
+}
+
+fs::path output_path(const DesignRequest& request, const std::string& suffix) {
+  const fs::path in(request.input);
+  const fs::path dir = request.out_dir.empty() ? in.parent_path() : fs::path(request.out_dir);
+  return dir / (in.stem().string() + suffix);
+}
+
+}  // namespace kestra::cli

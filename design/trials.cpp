@@ -1,0 +1,121 @@
+// Many analyses of one input, in parallel threads: each with a fresh Engine
+// and a private folder for its scratch files.
+#include "design/trials.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "kestra/design.h"
+
+namespace fs = std::filesystem;
+
+namespace kestra {
+
+namespace {
+
+// A private folder for the two scratch files of one analysis, removed with it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kestra-design-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) != nullptr) path_ = buf.data();
+  }
+  ~ScratchFolder() {
+    if (!path_.empty()) {
+      std::error_code ec;
+      fs::remove_all(path_, ec);
+    }
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+RunResult refused_run(const std::string& message) {
+  RunResult r;
+  r.outcome = Outcome{OutcomeKind::input_error, message, 0, {}, 0, {}};
+  return r;
+}
+
+RunResult run_one(const DesignInput& input, const std::string& text, const DesignTrial& trial) {
+  ScratchFolder scratch;
+  if (scratch.path().empty()) {
+    return refused_run("INPUT ERROR -- no folder for the scratch files could be made");
+  }
+  RunPaths paths;
+  paths.input = input.input;
+  paths.input_text = text;
+  paths.py_curves = (scratch.path() / "pycurves.tmp").string();
+  paths.pressure = (scratch.path() / "pressure.tmp").string();
+  paths.version = input.version;
+  RunOptions options;
+  options.trial = trial;
+  try {
+    Engine engine;
+    return engine.run(paths, input.clock, options);
+  } catch (const std::exception& e) {
+    return refused_run(std::string("INTERNAL ERROR -- the analysis could not go on: ") + e.what());
+  }
+}
+
+}  // namespace
+
+int design_jobs(int jobs) {
+  if (jobs > 0) return jobs;
+  const unsigned hw = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(hw, 1u, 8u));
+}
+
+std::optional<std::string> design_text(const DesignInput& input, std::string& error) {
+  if (input.input_text) return *input.input_text;
+  std::ifstream in(input.input, std::ios::in | std::ios::binary);
+  if (!in.is_open()) {
+    error = "INPUT ERROR -- the input data file \"" + input.input + "\" cannot be opened";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<RunResult> run_trials_on(const DesignInput& input, const std::string& text,
+                                     const std::vector<DesignTrial>& trials, int jobs) {
+  std::vector<RunResult> results(trials.size());
+  const int workers = std::min<int>(design_jobs(jobs), static_cast<int>(trials.size()));
+  std::atomic<std::size_t> next{0};
+  auto work = [&]() {
+    for (std::size_t i = next++; i < trials.size(); i = next++) {
+      results[i] = run_one(input, text, trials[i]);
+    }
+  };
+  if (workers <= 1) {
+    work();
+    return results;
+  }
+  std::vector<std::thread> threads;
+  for (int w = 0; w < workers; ++w) threads.emplace_back(work);
+  for (std::thread& t : threads) t.join();
+  return results;
+}
+
+std::vector<RunResult> run_trials(const DesignInput& input, const std::vector<DesignTrial>& trials,
+                                  int jobs) {
+  std::string error;
+  const std::optional<std::string> text = design_text(input, error);
+  if (!text) return std::vector<RunResult>(trials.size(), refused_run(error));
+  return run_trials_on(input, *text, trials, jobs);
+}
+
+}  // namespace kestra

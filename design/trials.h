@@ -1,0 +1,24 @@
+// The parallel analyses shared by the design answers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kestra/design.h"
+
+namespace kestra {
+
+// The number of analyses run at once for a requested count (0: the machine's
+// cores, at most 8).
+int design_jobs(int jobs);
+
+// The input text, read once so that every analysis sees the same input;
+// empty with the reason in `error` when the file cannot be read.
+std::optional<std::string> design_text(const DesignInput& input, std::string& error);
+
+// run_trials on text already read.
+std::vector<RunResult> run_trials_on(const DesignInput& input, const std::string& text,
+                                     const std::vector<DesignTrial>& trials, int jobs);
+
+}  // namespace kestra
