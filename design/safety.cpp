@@ -353,8 +353,9 @@ RunResult required_embedment(const DesignInput& input, double target, const Sear
   e.runs += s.runs;
   e.found = true;
   e.tip_increments = hi;
-  for (const ProblemResult& p : designed.problems)
-    e.wall_length = std::max(e.wall_length, p.wall_length);
+  for (const ProblemResult& p : designed.problems) {
+    e.wall_length = std::max(e.wall_length, p.input.wall_length);
+  }
   e.embedment = e.wall_length - H;
   if (hi - 1 >= k_min) {
     const ProblemResult& first = given.problems.front();

@@ -493,6 +493,7 @@ std::vector<double> numbers(const ordered_json& a) {
 }
 
 std::size_t column_size(const ordered_json& table, const char* key) { return table.at(key).size(); }
+
 SafetyBound bound_from(const std::string& s) {
   for (SafetyBound b : {SafetyBound::found, SafetyBound::at_least, SafetyBound::below,
                         SafetyBound::not_defined}) {
@@ -596,10 +597,6 @@ void answers_from(const ordered_json& j, RunResult& r) {
     x.runs = e.at("runs").get<int>();
     r.embedment = std::move(x);
   }
-}
-
-std::size_t column_size(const ordered_json& table, const char* key) {
-  return table.at(key).size();
 }
 
 ProblemResult problem_from(const ordered_json& j) {
