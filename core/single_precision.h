@@ -63,10 +63,6 @@ inline constexpr double kGroupCoefficient = f32(0.5292);
 inline constexpr double kGroupExponent = f32(0.5659);
 inline constexpr double kGroupRatioLimit = f32(3.1);
 
-// Active load offsets taken as zero below these.
-inline constexpr double kClayOffsetZero = f32(1.0E-10);
-inline constexpr double kSandOffsetZero = f32(1.0E-5);
-
 // Soft clay.
 inline constexpr double kOneThird = f32(1.0 / 3.0);
 inline constexpr double kTwoThirds = f32(2.0 / 3.0);
@@ -131,7 +127,6 @@ inline constexpr double kSiltSlopeClay = f32(1.0E-20);     // |theta| above it: 
 // product 10 x 3.1416 / 180.
 inline constexpr double kSiltWallFriction = 0.17453332245349884;
 static_assert(kSiltWallFriction == f32(f32(10.0 * kPi) / 180.0));
-inline constexpr double kSiltOffsetZero = f32(1.0E-5);
 inline constexpr double kSiltCharacteristicFactor = 1.5;   // pm = 1.5 p_phi + pc
 // Initial line then straight line: points 2 to 9 as fractions of y_i.
 inline constexpr double kSiltLineSamples[8] = {0.125, 0.25, 0.375, 0.5, 0.625, 0.875, 1.0, 1.0};

@@ -70,14 +70,6 @@ ModelSetup model_setup(const RunState& state, double width_ratio) {
   m.reduction_option = d.reduction_option;
   const int rows = std::clamp(d.reduction_rows, 0, kMaxReductionRows);
   for (int i = 1; i <= rows; ++i) m.reduction.push_back(d.reduction[i]);
-  const DepthPointTables& dp = state.depth_points;
-  if (dp.prepared()) {
-    const int n = std::min(dp.points, dp.size());
-    for (int i = 1; i <= n; ++i) {
-      m.active_depth.push_back(dp.at(dp::kDepth, i));
-      m.active_load.push_back(dp.at(dp::kLoad, i));
-    }
-  }
   return m;
 }
 

@@ -14,7 +14,7 @@
 // A model has two halves:
 //  1. A pure function of plain numbers (strength, unit weight, depth, width,
 //     loading ...) that returns the 17 sample deflections and resistances of
-//     one side, before any multiplier or offset, together with the figures its
+//     one side, before any multiplier, together with the figures its
 //     report block shows (ultimate resistance, coefficients). It reads no
 //     table and writes nothing, so it is tested directly against hand
 //     calculations.
@@ -24,9 +24,8 @@
 //     backfill side (side 2), and per side writes
 //        ctx.side_title(side);                 (rock writes its own title)
 //        its own header block on ctx.report(), ending with the "Y"/"P" captions;
-//        ctx.emit_side(side, place.x2, curve, offset, style);
-//     emit_side applies the p- and y-multipliers at x2 and the active load
-//     offset (p' = pm*p - offset on side 1, pm*p + offset on side 2; y' = ym*y),
+//        ctx.emit_side(side, place.x2, curve, style);
+//     emit_side applies the p- and y-multipliers at x2 (p' = pm*p, y' = ym*y),
 //     writes the report rows (21 blanks, two 20-character fields), the
 //     multiplier line unless the style says not to, and the p-y curve file
 //     records (the block header x2, 34 before the first point of side 1).
@@ -60,7 +59,9 @@ inline constexpr int kSamplePoints = 17;
 using Samples = std::array<double, kSamplePoints>;
 
 // One side of a curve depth as a model computes it: sample deflections and
-// resistances before the multipliers and the active load offset.
+// resistances before the multipliers. A curve starts at zero resistance at
+// zero deflection: the active earth pressure below the excavation loads the
+// wall once, as station loads, and is not carried by the curves as well.
 struct SideCurve {
   Samples y{};
   Samples p{};
@@ -112,8 +113,8 @@ struct EquivalentDepthInput {
   double x_loc = 0.0;  // plain depth x1 of the curve
 };
 
-// What a model sees of the problem: the profile, the widths, multipliers and
-// active load, the loading, the report and the p-y curve file.
+// What a model sees of the problem: the profile, the widths, multipliers,
+// the loading, the report and the p-y curve file.
 struct ModelSetup {
   int KUNIT = 1;
   double HW = 0.0;        // free height (excavation surface below the top of the wall)
@@ -126,9 +127,6 @@ struct ModelSetup {
   // Reduction factors for closely spaced elements (rows by increasing depth).
   int reduction_option = 0;
   std::vector<ReductionRow> reduction;
-  // Active load table: depth (below the top of the wall) and load per station.
-  std::vector<double> active_depth;
-  std::vector<double> active_load;
 };
 
 class ModelContext {
@@ -149,7 +147,7 @@ class ModelContext {
   double& integral(int k);
   double integral_above(int k) const;  // F(1) + ... + F(k-1)
 
-  // (c) widths, multipliers, active load, loading.
+  // (c) widths, multipliers, loading.
   double b() const { return setup_.WP; }
   double b_ref() const { return setup_.b_ref; }
   double r() const { return setup_.r; }
@@ -157,7 +155,6 @@ class ModelContext {
   double pm(double x2) const;
   double ym(double x2) const;
   double group_factor(double x2) const;
-  double active_load(double x2) const;  // a(x2): force per unit length of wall
   bool cyclic() const { return profile_.cyclic(); }
   int loading() const { return profile_.input().loading; }
   double cycles() const { return profile_.cycles(); }
@@ -175,11 +172,10 @@ class ModelContext {
   // An empty line, then the captions of the rows over their two 20-character
   // fields: "Y," and "P," with units (commas) or "Y" and "P" with units.
   void yp_captions(bool commas);
-  // Applies pm, ym (looked up at x2) and the offset, writes the report rows
+  // Applies pm and ym (looked up at x2), writes the report rows
   // and the file records; after_row(i) (i = 1..17) runs right after row i,
   // for a model's per-row warning. Returns the written points.
-  SideCurve emit_side(Side side, double x2, const SideCurve& curve, double offset,
-                      const EmitStyle& style,
+  SideCurve emit_side(Side side, double x2, const SideCurve& curve, const EmitStyle& style,
                       const std::function<void(int)>& after_row = nullptr);
 
   // (e) the report for the model's header block; the standard error stream.

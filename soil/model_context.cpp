@@ -1,4 +1,4 @@
-// What every soil model shares: multipliers, active load, equivalent depth
+// What every soil model shares: multipliers, equivalent depth
 // and the writing of one side of a curve depth.
 #include <algorithm>
 #include <cmath>
@@ -152,29 +152,6 @@ double ModelContext::ym(double x2) const {
   return reduction_factor(setup_.reduction, x2, 2);
 }
 
-double ModelContext::active_load(double x2) const {
-  const std::vector<double>& z = setup_.active_depth;
-  const std::vector<double>& a = setup_.active_load;
-  const std::size_t n = std::min(z.size(), a.size());
-  if (n == 0 || !(setup_.DH > 0.0) || !(setup_.r > 0.0)) return 0.0;
-  double v = a[n - 1];
-  if (x2 <= z[0]) {
-    v = a[0];
-  } else {
-    for (std::size_t i = 1; i < n; ++i) {
-      if (x2 == z[i]) {
-        v = a[i];
-        break;
-      }
-      if (x2 < z[i]) {
-        v = a[i - 1] + (a[i] - a[i - 1]) * (x2 - z[i - 1]) / (z[i] - z[i - 1]);
-        break;
-      }
-    }
-  }
-  return v / setup_.DH / setup_.r;
-}
-
 double ModelContext::report_depth(double x) const { return setup_.KUNIT == 1 ? x / 12.0 : x; }
 
 void ModelContext::side_title(Side side) {
@@ -215,12 +192,11 @@ std::string file_record(int i, double p, double y, FileForm form) {
 
 }  // namespace
 
-SideCurve ModelContext::emit_side(Side side, double x2, const SideCurve& curve, double offset,
+SideCurve ModelContext::emit_side(Side side, double x2, const SideCurve& curve,
                                   const EmitStyle& style,
                                   const std::function<void(int)>& after_row) {
   const double pmv = pm(x2);
   const double ymv = ym(x2);
-  const double shift = side == Side::kExcavation ? -offset : offset;
   if (side == Side::kExcavation) {
     fmt::ListRecord header;
     header << x2 << 34;
@@ -232,7 +208,7 @@ SideCurve ModelContext::emit_side(Side side, double x2, const SideCurve& curve, 
     // Each point from its own sample deflection, never from the scaled one
     // before it.
     out.y[iu] = ymv * curve.y[iu];
-    out.p[iu] = (style.apply_pm ? pmv * curve.p[iu] : curve.p[iu]) + shift;
+    out.p[iu] = style.apply_pm ? pmv * curve.p[iu] : curve.p[iu];
     report_.line(std::string(21, ' ') + row_field(out.y[iu], style.rows) +
                  row_field(out.p[iu], style.rows));
     file_.line(file_record(i + 1, out.p[iu], out.y[iu], style.file));

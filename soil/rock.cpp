@@ -87,7 +87,7 @@ void rock_layer(ModelContext& ctx, int layer) {
       style.file = FileForm::kRock;
       style.multiplier_line = false;
       style.apply_pm = false;
-      ctx.emit_side(side, place.x2, r.curve, 0.0, style);
+      ctx.emit_side(side, place.x2, r.curve, style);
     }
   }
 }

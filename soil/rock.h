@@ -1,6 +1,6 @@
 // Rock p-y curves (IDSOIL 6): two straight branches rising to the strength of
 // the rock, b su, then a residual resistance of half the overburden. Static
-// and cyclic loading alike; no active load offset, no equivalent depth.
+// and cyclic loading alike; no equivalent depth.
 #pragma once
 
 #include <array>

@@ -37,11 +37,6 @@ SandTerms sand_terms(double phi) {
   return t;
 }
 
-double sand_offset(double active_load) {
-  const double offset = std::max(0.0, active_load);
-  return offset < sps::kSandOffsetZero ? 0.0 : offset;
-}
-
 SandCurve sand_curve(const SandInput& in) {
   SandCurve out;
   const double phi = in.phi;
@@ -129,7 +124,6 @@ void sand_layer(ModelContext& ctx, int layer) {
     const double gamma = P.gamma_avg(place.x1);
     const double k = P.kpy(layer);
     if (place.first_of_layer) ctx.equivalent_depth(layer, {0.0, gamma, phi, place.x1});
-    const double offset = sand_offset(ctx.active_load(place.x2));
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
       SandInput in;
@@ -171,7 +165,7 @@ void sand_layer(ModelContext& ctx, int layer) {
             report, {"FRICTION ANGLE, UNIT WEIGHT OR KPY IS ZERO: THE SAND OFFERS NO RESISTANCE"});
       }
       ctx.yp_captions(false);  // "Y" and "P" without the commas of the clay blocks
-      ctx.emit_side(side, place.x2, r.curve, offset, EmitStyle{});
+      ctx.emit_side(side, place.x2, r.curve, EmitStyle{});
     }
   }
 }

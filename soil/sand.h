@@ -47,7 +47,4 @@ struct SandCurve {
 
 SandCurve sand_curve(const SandInput& in);
 
-// Active load offset: a(x2) when at least 1e-5, else 0.
-double sand_offset(double active_load);
-
 }  // namespace kestra::soil

@@ -20,12 +20,6 @@ constexpr double kSiltPi = 3.141592653589793;
 
 double silt_active_coefficient(double phi) { return active_coefficient(phi, kSiltPi); }
 
-double silt_offset(double c, double Ka0, double b, double active_load) {
-  const double cohesion = 2.0 * c * std::sqrt(Ka0) * b;
-  const double offset = std::max(-cohesion, active_load - cohesion);
-  return offset < sps::kSiltOffsetZero ? 0.0 : offset;
-}
-
 SiltCurve silt_curve(const SiltInput& in) {
   SiltCurve out;
   const double phi = in.phi;
@@ -196,8 +190,6 @@ void silt_layer(ModelContext& ctx, int layer) {
     const double gamma = P.gamma_avg(place.x1);
     const double k = P.kpy(layer);
     if (place.first_of_layer) ctx.equivalent_depth(layer, {c, gamma, phi, place.x1});
-    const double offset =
-        silt_offset(c, silt_active_coefficient(phi), b, ctx.active_load(place.x2));
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
       SiltInput in;
@@ -230,7 +222,7 @@ void silt_layer(ModelContext& ctx, int layer) {
       EmitStyle style;
       style.rows = RowForm::kFractional3;
       style.file = FileForm::kFractional;
-      ctx.emit_side(side, place.x2, r.curve, offset, style);
+      ctx.emit_side(side, place.x2, r.curve, style);
     }
   }
 }

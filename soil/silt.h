@@ -53,7 +53,4 @@ SiltCurve silt_curve(const SiltInput& in);
 // Level-ground active coefficient tan^2(pi/4 - phi/2), pi at full precision.
 double silt_active_coefficient(double phi);
 
-// Active load offset: max(-2c sqrt(Ka0) b, a - 2c sqrt(Ka0) b), 0 below 1e-5.
-double silt_offset(double c, double Ka0, double b, double active_load);
-
 }  // namespace kestra::soil

@@ -10,11 +10,6 @@ namespace kestra::soil {
 
 namespace sps = sp::soil;
 
-double clay_offset(double c, double b, double active_load) {
-  const double offset = std::max(-2.0 * c * b, active_load - 2.0 * c * b);
-  return offset <= sps::kClayOffsetZero ? 0.0 : offset;
-}
-
 SoftClayCurve soft_clay_curve(const SoftClayInput& in) {
   SoftClayCurve out;
   const double c = in.c;
@@ -80,7 +75,6 @@ void soft_clay_layer(ModelContext& ctx, int layer) {
     const double gamma = P.gamma_avg(place.x1);
     const double e50 = P.e50(place.x1);
     if (place.first_of_layer) ctx.equivalent_depth(layer, {c, gamma, 0.0, place.x1});
-    const double offset = clay_offset(c, b, ctx.active_load(place.x2));
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
       SoftClayInput in;
@@ -103,7 +97,7 @@ void soft_clay_layer(ModelContext& ctx, int layer) {
                   fmt::F(b, 10, 3) + fmt::PE(c, 11, 4) + fmt::PE(gamma, 11, 4) +
                   fmt::PE(e50, 12, 4));
       ctx.yp_captions(true);
-      ctx.emit_side(side, place.x2, r.curve, offset, EmitStyle{}, [&](int i) {
+      ctx.emit_side(side, place.x2, r.curve, EmitStyle{}, [&](int i) {
         if (!r.below_limit[static_cast<std::size_t>(i - 1)]) return;
         write_warning(report, {"DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM",
                                "USED A SOIL MODULUS OF " + fmt::PE(r.k0, 12, 4)});

@@ -32,7 +32,4 @@ struct SoftClayCurve {
 
 SoftClayCurve soft_clay_curve(const SoftClayInput& in);
 
-// Active load offset: max(-2cb, a - 2cb), 0 when not above 1e-10.
-double clay_offset(double c, double b, double active_load);
-
 }  // namespace kestra::soil

@@ -57,7 +57,6 @@ StiffClayDryCurve stiff_clay_dry_curve(const StiffClayDryInput& in) {
 
 void stiff_clay_dry_layer(ModelContext& ctx, int layer) {
   const Profile& P = ctx.profile();
-  const double b = ctx.b();
   // The ultimate resistance of the layer, for the equivalent depth of the
   // layers below.
   LayerIntegral integral(ctx, layer);
@@ -69,7 +68,6 @@ void stiff_clay_dry_layer(ModelContext& ctx, int layer) {
     const double gamma = P.gamma_avg(place.x1);
     const double e50 = P.e50(place.x1);
     if (place.first_of_layer) ctx.equivalent_depth(layer, {c, gamma, 0.0, place.x1});
-    const double offset = clay_offset(c, b, ctx.active_load(place.x2));
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
       StiffClayDryInput in;
@@ -90,7 +88,7 @@ void stiff_clay_dry_layer(ModelContext& ctx, int layer) {
       ctx.yp_captions(false);
       EmitStyle style;
       style.rows = RowForm::kFixed5;  // five decimals: the rows start at 1e-5 of 16 y50
-      ctx.emit_side(side, place.x2, r.curve, offset, style);
+      ctx.emit_side(side, place.x2, r.curve, style);
     }
   }
 }

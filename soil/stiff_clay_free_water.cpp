@@ -121,7 +121,6 @@ StiffClayWetCurve stiff_clay_free_water_curve(const StiffClayWetInput& in) {
 
 void stiff_clay_free_water_layer(ModelContext& ctx, int layer) {
   const Profile& P = ctx.profile();
-  const double b = ctx.b();
   const double ks = P.kpy(layer);
 
   // Below the first layer the average strength is the running trapezoidal
@@ -149,7 +148,6 @@ void stiff_clay_free_water_layer(ModelContext& ctx, int layer) {
     }
     const double gamma = P.gamma_avg(place.x1);
     const double e50 = P.e50(place.x1);
-    const double offset = clay_offset(c, b, ctx.active_load(place.x2));
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
       StiffClayWetInput in;
@@ -167,7 +165,7 @@ void stiff_clay_free_water_layer(ModelContext& ctx, int layer) {
       ctx.report().empty();
       write_stiff_clay_figures(ctx, in.x, c, ca, gamma, e50);
       ctx.yp_captions(true);
-      ctx.emit_side(side, place.x2, r.curve, offset, EmitStyle{});
+      ctx.emit_side(side, place.x2, r.curve, EmitStyle{});
     }
     previous_z = place.z;
     previous_c = c;

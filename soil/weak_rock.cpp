@@ -114,7 +114,7 @@ void weak_rock_layer(ModelContext& ctx, int layer) {
       style.rows = RowForm::kFractional3;
       style.file = FileForm::kFractional;
       style.multiplier_line = false;
-      ctx.emit_side(side, place.x2, r.curve, 0.0, style);
+      ctx.emit_side(side, place.x2, r.curve, style);
     }
   }
 }

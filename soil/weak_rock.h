@@ -1,7 +1,7 @@
 // Weak rock p-y curves (IDSOIL 7): a straight initial branch, a fourth-root
 // branch and a plateau at the ultimate resistance of the rock mass, reduced
 // by the rock quality designation. Static and cyclic loading alike; no
-// active load offset, no equivalent depth.
+// equivalent depth.
 #pragma once
 
 #include "soil/model_api.h"

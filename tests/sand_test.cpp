@@ -182,12 +182,6 @@ TEST(Sand, ZeroFrictionAngleGivesAFiniteCurveWithoutResistance) {
   }
 }
 
-TEST(Sand, ActiveLoadOffset) {
-  EXPECT_EQ(sand_offset(-3.0), 0.0);
-  EXPECT_EQ(sand_offset(5e-6), 0.0);
-  EXPECT_DOUBLE_EQ(sand_offset(2.5), 2.5);
-}
-
 // The sand's own wedge resistance A(x/b) (gamma b x D1 + gamma x^2 D2),
 // integrated numerically from 0 to X.
 double integrated_wedge(double X, double phi, double gamma, double b, bool cyclic) {

@@ -288,18 +288,6 @@ TEST(Silt, ExcavationSlope) {
   for (double v : r.curve.p) EXPECT_TRUE(std::isfinite(v));
 }
 
-TEST(Silt, ActiveLoadOffset) {
-  // 2 c sqrt(Ka0) b = 2 x 10 x 0.5 x 0.6 = 6 with Ka0 = 0.25.
-  struct Row {
-    double active, expected;
-  };
-  const Row rows[] = {{10.0, 4.0}, {6.0, 0.0}, {3.0, 0.0}, {6.000005, 0.0}, {6.00002, 0.00002}};
-  for (const Row& row : rows) {
-    EXPECT_NEAR(silt_offset(10.0, 0.25, 0.6, row.active), row.expected, 1e-9) << row.active;
-  }
-  EXPECT_DOUBLE_EQ(silt_offset(0.0, 0.25, 0.6, 2.5), 2.5);
-}
-
 // The layer routine on a silt layer (SI): excavation 2 m below the top of a
 // wall of 16 x 0.5 m; silt from the surface to 12 m, unit weight 19,
 // c = 10 kPa, phi = 30, KPY = 20000; WA/WP = 1.2/0.6.

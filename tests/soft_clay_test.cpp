@@ -130,14 +130,6 @@ TEST(SoftClay, DegenerateInputsGiveFiniteCurves) {
   EXPECT_TRUE(std::isfinite(r.k0));
 }
 
-TEST(SoftClay, ActiveLoadOffset) {
-  // max(-2cb, a - 2cb) with 2cb = 20; not above 1e-10 becomes 0.
-  EXPECT_DOUBLE_EQ(clay_offset(20.0, 0.5, 30.0), 10.0);
-  EXPECT_EQ(clay_offset(20.0, 0.5, 15.0), 0.0);
-  EXPECT_EQ(clay_offset(20.0, 0.5, 20.0), 0.0);
-  EXPECT_DOUBLE_EQ(clay_offset(0.0, 0.5, 3.0), 3.0);
-}
-
 // The equivalent depth of a clay layer: the depth X at which the layer's own
 // ultimate resistance, integrated from the surface, equals the resistance T
 // of the layers above. Checked by integrating pu = min(3 + gamma x/c +

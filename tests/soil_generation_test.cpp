@@ -1,5 +1,5 @@
-// p-y curve generation: the multipliers of closely spaced elements, the
-// active load offset table, the p-y curve file of a two-layer wall byte for
+// p-y curve generation: the multipliers of closely spaced elements, the p-y
+// curve file of a two-layer wall byte for
 // byte, its read-back into 33-point curves, the plot records, the dispatch of
 // unknown soil codes, and a run stop inside the generation.
 #include "soil/generation.h"
@@ -100,18 +100,6 @@ TEST_F(SoilMultipliers, ContinuousWallThreshold) {
   EXPECT_TRUE(context(wall(1.1, 1.0)).continuous());
   EXPECT_FALSE(context(wall(1.10000003, 1.0)).continuous());
   EXPECT_TRUE(context(wall(0.5, 1.0)).continuous());  // the ratio is at least 1
-}
-
-TEST_F(SoilMultipliers, ActiveLoadPerUnitLengthOfWall) {
-  ModelSetup s = wall(2.0, 1.0);  // r = 2, DH = 0.5: a = load / 0.5 / 2
-  s.active_depth = {1.0, 2.0, 4.0};
-  s.active_load = {10.0, 20.0, 60.0};
-  ModelContext& c = context(s);
-  EXPECT_DOUBLE_EQ(c.active_load(0.5), 10.0);  // above the first point
-  EXPECT_DOUBLE_EQ(c.active_load(2.0), 20.0);
-  EXPECT_DOUBLE_EQ(c.active_load(3.0), 40.0);
-  EXPECT_DOUBLE_EQ(c.active_load(9.0), 60.0);  // beyond the last point
-  EXPECT_EQ(context(wall(2.0, 1.0)).active_load(3.0), 0.0);  // no pressure distribution
 }
 
 TEST(SoilGeneration, JoinedCurveTakesTheBackfillSideNegatedAndReversed) {

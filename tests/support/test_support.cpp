@@ -103,4 +103,55 @@ RunResult run_example_result(const std::string& name) {
   return engine.run(paths, [] { return LocalTime{2026, 3, 7, 9, 5, 3}; });
 }
 
+InputRun run_input(const std::string& input) {
+  ScratchDir dir;
+  write_file(dir / "case.dat", input);
+  RunPaths p;
+  p.input = (dir / "case.dat").string();
+  p.report = (dir / "case.out").string();
+  p.plot = (dir / "case.plt").string();
+  p.log = (dir / "case.log").string();
+  p.py_curves = (dir / "py.tmp").string();
+  p.pressure = (dir / "pressure.tmp").string();
+  Engine engine;
+  InputRun r;
+  std::ostringstream diagnostics;
+  RunOptions options;
+  options.diagnostics = &diagnostics;
+  r.result = engine.run(p, [] { return LocalTime{}; }, options);
+  r.outcome = r.result.outcome;
+  r.report = read_file(p.report);
+  r.plot = read_file(p.plot);
+  r.log = read_file(p.log);
+  return r;
+}
+
+ClosingRecords last_closing_records(const std::string& plot) {
+  const std::vector<std::vector<double>> rec = numbers_per_line(plot);
+  ClosingRecords c;
+  // The last record of three numbers that heads a block of station rows, or
+  // that closes a failed problem, is the last problem's closing record.
+  for (std::size_t i = rec.size(); i-- > 0;) {
+    if (rec[i].size() != 3) continue;
+    const auto rows = static_cast<std::size_t>(rec[i][1]);
+    const bool rows_follow = i + 1 < rec.size() && rec[i + 1].size() == 7;
+    if (!rows_follow) {
+      if (i + 1 == rec.size()) return c;  // a failed problem closes the file
+      continue;
+    }
+    c.converged = true;
+    std::size_t k = i + 1;
+    for (std::size_t n = 0; n < rows && k < rec.size() && rec[k].size() == 7; ++n, ++k) {
+      const std::vector<double>& v = rec[k];
+      c.stations.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
+    }
+    const std::size_t ties =
+        k < rec.size() && rec[k].size() == 1 ? static_cast<std::size_t>(rec[k][0]) : 0;
+    for (std::size_t t = 0; t < ties && k + 1 + t < rec.size(); ++t)
+      c.tie_backs.push_back(rec[k + 1 + t]);
+    return c;
+  }
+  return c;
+}
+
 }  // namespace kestra::test

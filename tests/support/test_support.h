@@ -54,4 +54,27 @@ std::filesystem::path source_path(const std::string& relative);
 // and the date fixed.
 RunResult run_example_result(const std::string& name);
 
+// One input text run through an Engine in a scratch folder: its result and
+// the report, plot file and iteration log it wrote.
+struct InputRun {
+  RunResult result;
+  Outcome outcome;
+  std::string report, plot, log;
+};
+InputRun run_input(const std::string& input);
+
+// The closing records of the last problem of a plot file, as a front end
+// reads them: per station 0..N the depth, deflection, moment, shear, net
+// force per station, EI and soil reaction; per tie-back its ten values.
+// `converged` is false when the last problem closed as failed.
+struct ClosingRecords {
+  bool converged = false;
+  struct Station {
+    double X = 0, DEFL = 0, MOMENT = 0, SHEAR = 0, NET = 0, EI = 0, SOIL = 0;
+  };
+  std::vector<Station> stations;
+  std::vector<std::vector<double>> tie_backs;
+};
+ClosingRecords last_closing_records(const std::string& plot);
+
 }  // namespace kestra::test
