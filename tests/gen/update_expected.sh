@@ -29,7 +29,9 @@ for dat in "$root"/examples/*.dat; do
   status=0
   (cd "$work" && SOURCE_DATE_EPOCH=1772874303 "$kestra" run "$name.dat" >"$name.stderr" 2>&1) ||
     status=$?
-  if [ "$status" -ne 0 ]; then
+  # 4: a problem failed or was refused while the run went to its end, as
+  # the examples of a failing analysis do on purpose.
+  if [ "$status" -ne 0 ] && [ "$status" -ne 4 ]; then
     echo "update_expected: $name: kestra exited with status $status" >&2
     cat "$work/$name.stderr" >&2
     exit 1
