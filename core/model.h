@@ -106,49 +106,197 @@ struct MomentCurvatureSet {
   std::vector<MomentCurvaturePoint> points;  // at most 200
 };
 
+// Dimensions at one end of a cross section (in / mm), as the front end
+// computed them for the shape. A nonlinear section keeps its equivalent
+// diameter here.
+struct SectionDimensions {
+  double equivalent_diameter = 0.0;  // the external diameter of a circular pipe
+  double internal_diameter = 0.0;
+  double external_width = 0.0;
+  double external_depth = 0.0;
+  double internal_width = 0.0;
+  double internal_depth = 0.0;
+  double flange_thickness = 0.0;
+  double web_thickness = 0.0;
+};
+
+// Properties at one end of a cross section: ten values and an eleventh. The
+// wall is analysed with the moment of inertia and Young's modulus; the
+// others are kept with the section as the front end sent them, named for
+// their place in the record.
+struct SectionProperties {
+  double p1 = 0.0;
+  double p2 = 0.0;
+  double p3 = 0.0;                 // a type-10 section may show it in the property table
+  double moment_of_inertia = 0.0;  // in^4 / mm^4
+  double p5 = 0.0;
+  double p6 = 0.0;
+  double p7 = 0.0;
+  double p8 = 0.0;
+  double youngs_modulus = 0.0;  // psi / kN/m^2
+  double p10 = 0.0;
+  double p11 = 0.0;
+};
+
+// One end of a cross section. A prismatic section has equal ends.
+struct SectionEnd {
+  SectionDimensions geometry;
+  SectionProperties properties;
+};
+
+// The rolled shape of an elastic section: its shape record and designation.
+struct ElasticShape {
+  int aisc_code = 0;  // 0 W, 1 M, 2 S, 3 HP, 11 HSS, 12 PIPE
+  int second_integer = 0;
+  double wall_thickness = 0.0;  // of a pipe or tube
+  int diameter_selector = 0;    // 0 the first dimension is an equivalent diameter, else external
+  int fifth_integer = 0;
+  std::string name;  // AISC or sheet-pile designation, 80 characters
+};
+
+// Dimensions of a nonlinear section (record N2), in / mm.
+struct NonlinearDimensions {
+  double external_width = 0.0;          // D1
+  double external_depth = 0.0;          // D2
+  double external_diameter = 0.0;       // D3: the concrete diameter of a cased shaft
+  double void_diameter = 0.0;           // D4
+  double corner_chamfer = 0.0;          // D5
+  double steel_web_thickness = 0.0;     // D6
+  double steel_flange_thickness = 0.0;  // D7
+  double casing_diameter = 0.0;         // D8
+  double casing_thickness = 0.0;        // D9
+  double steel_pipe_diameter = 0.0;     // D10
+};
+
+// Materials of a nonlinear section (the reals of record N3); moduli and
+// strengths in psi / kN/m^2.
+struct NonlinearMaterials {
+  double steel_pipe_thickness = 0.0;   // M1 (in / mm)
+  double concrete_strength = 0.0;      // M2, fc
+  double casing_modulus = 0.0;         // M3
+  double casing_yield_strength = 0.0;  // M4
+  double steel_modulus = 0.0;          // M5
+  double steel_yield_strength = 0.0;   // M6
+};
+
+// The steel of a nonlinear section: the integers of record N3 and the
+// steel-name record.
+struct SteelSection {
+  int embedded = 0;   // in a round shaft: 0 none, 1 pipe, 2 I or H section, 3 AISC section
+  int i_or_h = 0;     // 0 an I section, 1 an H section (embedded section, steel pile)
+  int aisc_code = 0;  // as for elastic shapes; above 11 a pipe
+  int fourth_integer = 0;
+  std::string name;  // AISC designation, 80 characters
+};
+
+// Longitudinal reinforcement (record N5).
+struct Reinforcement {
+  int first_integer = 0;
+  int layout = 0;  // 0 circular, 1 rectangular, 2 manual
+  int third_integer = 0;
+  int fourth_integer = 0;
+  int rebar_count = 0;
+  double rebar_area = 0.0;
+  double rebar_diameter = 0.0;
+  double cover = 0.0;
+  double modulus = 0.0;
+  double yield_strength = 0.0;
+};
+
+// Transverse reinforcement (record N6).
+struct TransverseReinforcement {
+  int type = 0;  // 0 a spiral
+  int second_integer = 0;
+  int third_integer = 0;
+  int bar_count = 0;
+  int legs_y = 0;
+  int legs_z = 0;
+  double bar_area = 0.0;
+  double bar_diameter = 0.0;
+  double spacing = 0.0;
+  double yield_strength = 0.0;
+};
+
+// Prestressing strands (record N7).
+struct Prestressing {
+  int first_integer = 0;
+  int second_integer = 0;
+  int layout = 0;  // 0 circular, 1 square, 2 manual
+  int fourth_integer = 0;
+  int strand_count = 0;
+  double strand_diameter = 0.0;
+  double strand_area = 0.0;
+  double cover = 0.0;
+  double ultimate_strength = 0.0;
+  double initial_force = 0.0;  // initial prestress force
+  double sixth_real = 0.0;
+  double seventh_real = 0.0;
+};
+
+// Record N8 and the single values after it: kept as read; its first integer
+// counts the values.
+struct SectionRecordN8 {
+  int value_count = 0;
+  int second_integer = 0;
+  int third_integer = 0;
+  double first_real = 0.0;
+  double second_real = 0.0;
+  std::vector<double> values;
+};
+
+// Record N9: options of the nonlinear section and the strain-hardening model
+// of its steel.
+struct SectionRecordN9 {
+  int first_integer = 0;
+  int second_integer = 0;
+  int property_selector = 0;   // type 10: 0 shows p3 in the property table
+  int nonlinear_ei_index = 0;  // type 10: the user-defined EI table it follows
+  int diameter_selector = 0;   // type 9: 0 shows the equivalent diameter
+  int sixth_integer = 0;
+  int seventh_integer = 0;
+  double first_real = 0.0;
+  double hardening_strain = 0.0;  // ESH: strain at the onset of strain hardening
+  double ultimate_strain = 0.0;   // ESU
+  double strength_ratio = 0.0;    // FU/FY
+};
+
+// Record N10 and the single values after it.
+struct SectionRecordN10 {
+  int strain_hardening = 0;  // positive: the steel follows the strain-hardening model
+  int second_integer = 0;
+  int value_count = 0;  // values after the record, when fourth_integer too is positive
+  int fourth_integer = 0;
+  double first_real = 0.0;
+  double second_real = 0.0;
+  std::vector<double> values;
+};
+
 struct CrossSection {
   int header_unused1 = 0;
   int header_unused2 = 0;
   int elastic_type = 0;
   int nonlinear = 0;  // 0 elastic, otherwise nonlinear
   std::string name;   // 80 characters, blank-padded
-  // Elastic records (top and bottom); a nonlinear section stores its N1
-  // values in the same places.
-  double G_top[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  double P_top[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  double G_bot[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  double P_bot[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  int taper = 0;
-  // Shape record and shape name.
-  int aisc_code = 0;
-  int shape_int1 = 0;
-  double shape_thickness = 0.0;
-  int diameter_selector = 0;
-  int shape_int2 = 0;
-  std::string shape_name;
+  // Both ends of an elastic section; a nonlinear section keeps its record N1
+  // in the same places, at both ends.
+  SectionEnd top;
+  SectionEnd bottom;
+  int taper = 0;  // positive for a tapered elastic section
+  ElasticShape shape;
   // Nonlinear records.
   int nonlinear_type = 0;
-  double D[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  double M[6] = {0, 0, 0, 0, 0, 0};
-  int N3_int[4] = {0, 0, 0, 0};
-  std::string steel_name;
-  int N5_int[5] = {0, 0, 0, 0, 0};
-  double N5_real[5] = {0, 0, 0, 0, 0};
-  int confined = 0;
-  int N6_int[6] = {0, 0, 0, 0, 0, 0};
-  double N6_real[4] = {0, 0, 0, 0};
+  NonlinearDimensions dimensions;
+  NonlinearMaterials materials;
+  SteelSection steel;
+  Reinforcement reinforcement;
+  int confined = 0;  // positive for a confined section
+  TransverseReinforcement transverse;
   std::vector<FiveReals> rebars;
-  int N7_int[5] = {0, 0, 0, 0, 0};
-  double N7_real[7] = {0, 0, 0, 0, 0, 0, 0};
+  Prestressing prestressing;
   std::vector<FiveReals> strands;
-  int N8_int[3] = {0, 0, 0};
-  double N8_real[2] = {0, 0};
-  std::vector<double> N8_values;
-  int N9_int[7] = {0, 0, 0, 0, 0, 0, 0};
-  double N9_real[4] = {0, 0, 0, 0};
-  int N10_int[4] = {0, 0, 0, 0};
-  double N10_real[2] = {0, 0};
-  std::vector<double> N10_values;
+  SectionRecordN8 n8;
+  SectionRecordN9 n9;
+  SectionRecordN10 n10;
   // Moment-curvature sets (at most 100 of at most 200 points).
   int sets_unused = 0;
   std::vector<MomentCurvatureSet> sets;
@@ -209,7 +357,7 @@ struct Surcharge {
 
 struct SoilLayer {
   int IDSOIL = 0;
-  double bottom = 0.0;     // depth of the layer bottom below the top of the wall
+  double bottom = 0.0;  // depth of the layer bottom below the top of the wall
   double thickness = 0.0;
   // unit weight, S, PHI, E50, KPY, sixth parameter; at the top and bottom
   double top[6] = {0, 0, 0, 0, 0, 0};
@@ -244,7 +392,7 @@ struct SoilData {
   // WA / WP, at least 1; kept from before when WP is not positive. Set by
   // the earth-pressure springs (KEP 4) and the p-y curve generation.
   double width_ratio = 1.0;
-  int soil_records_read = 0;     // set when the wall record has been read
+  int soil_records_read = 0;  // set when the wall record has been read
 };
 
 struct Curve {
@@ -286,7 +434,7 @@ struct ProblemData {
   Table<TieBack, kMaxTieBacks> tie_backs;
 
   int reduction_option = 0;
-  int reduction_rows = 0;   // two copies of NPYM, as the curve generation reads them
+  int reduction_rows = 0;  // two copies of NPYM, as the curve generation reads them
   int reduction_rows2 = 0;
   Table<ReductionRow, kMaxReductionRows> reduction;
 

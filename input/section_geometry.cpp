@@ -58,22 +58,24 @@ const char* nonlinear_type_name(int type) {
 
 // Half the depth in the plane of bending of an elastic section (input
 // dimension units), 0 when the input does not give it.
-double elastic_half_depth(const CrossSection& cs, const double (&G)[8]) {
+double elastic_half_depth(const CrossSection& cs, const SectionDimensions& g) {
   switch (cs.elastic_type) {
     case 1:
-      return G[0] / 2.0;  // external diameter
+      return g.equivalent_diameter / 2.0;  // the external diameter of a pipe
     case 2:
     case 3:
     case 4:
     case 6:
-      return G[3] / 2.0;  // external depth
+      return g.external_depth / 2.0;
     case 5:
-      if (cs.aisc_code == 12) {
-        if (cs.diameter_selector != 0) return G[0] / 2.0;
-        if (G[1] > 0.0 && cs.shape_thickness > 0.0) return G[1] / 2.0 + cs.shape_thickness;
+      if (cs.shape.aisc_code == 12) {
+        if (cs.shape.diameter_selector != 0) return g.equivalent_diameter / 2.0;
+        if (g.internal_diameter > 0.0 && cs.shape.wall_thickness > 0.0) {
+          return g.internal_diameter / 2.0 + cs.shape.wall_thickness;
+        }
         return 0.0;
       }
-      return G[3] / 2.0;
+      return g.external_depth / 2.0;
     default:
       return 0.0;  // a general section has only an equivalent diameter
   }
@@ -110,8 +112,8 @@ SectionGeometry section_geometry(const ProblemData& data, int n) {
       g.I_top = e.I_top;
       g.I_bottom = e.I_bot;
     }
-    g.fibre_top = elastic_half_depth(cs, cs.G_top) * to_length;
-    g.fibre_bottom = elastic_half_depth(cs, cs.G_bot) * to_length;
+    g.fibre_top = elastic_half_depth(cs, cs.top.geometry) * to_length;
+    g.fibre_bottom = elastic_half_depth(cs, cs.bottom.geometry) * to_length;
     if (cs.elastic_type == 0 || cs.elastic_type > 6) {
       g.no_modulus = "a general section gives no depth, only an equivalent diameter";
     } else if (!(g.fibre_top > 0.0) || !(g.fibre_bottom > 0.0)) {
@@ -121,11 +123,14 @@ SectionGeometry section_geometry(const ProblemData& data, int n) {
     g.elastic = false;
     const int type = cs.nonlinear_type;
     g.type = nonlinear_type_name(type);
-    const bool pipe = type == 7 || (type == 9 && cs.N3_int[2] > 11);
+    const bool pipe = type == 7 || (type == 9 && cs.steel.aisc_code > 11);
     const bool flanged = type == 8 || (type == 9 && !pipe);
     if (pipe || flanged) {
-      const double D10 = cs.D[9], t = cs.M[0];
-      const double b = cs.D[0], d = cs.D[1], tf = cs.D[6], tw = cs.D[5];
+      const double D10 = cs.dimensions.steel_pipe_diameter;
+      const double t = cs.materials.steel_pipe_thickness;
+      const double b = cs.dimensions.external_width, d = cs.dimensions.external_depth;
+      const double tf = cs.dimensions.steel_flange_thickness;
+      const double tw = cs.dimensions.steel_web_thickness;
       double I = 0.0;
       double c = 0.0;
       if (pipe && D10 > 0.0 && t > 0.0) {
@@ -138,8 +143,9 @@ SectionGeometry section_geometry(const ProblemData& data, int n) {
       const double scale4 = to_length * to_length * to_length * to_length;
       g.I_top = g.I_bottom = I * scale4;
       g.fibre_top = g.fibre_bottom = c * to_length;
-      g.E = cs.M[4];
-      g.yield_stress = cs.M[5] > 0.0 ? cs.M[5] : 0.0;
+      g.E = cs.materials.steel_modulus;
+      const double fy = cs.materials.steel_yield_strength;
+      g.yield_stress = fy > 0.0 ? fy : 0.0;
       if (!(c > 0.0)) g.no_modulus = "the input gives no complete dimensions of the steel";
     } else {
       g.no_modulus =

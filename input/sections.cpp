@@ -68,55 +68,64 @@ void read_wall_sections(ListReader& in, ProblemData& data) {
   }
 }
 
-void read_geometry(ListReader& in, double (&g)[8], const std::string& record) {
-  static const char* const kNames[8] = {"G1 (equivalent diameter)", "G2 (internal diameter)",
-                                        "G3 (external width)",      "G4 (external depth)",
-                                        "G5 (internal width)",      "G6 (internal depth)",
-                                        "G7 (flange thickness)",    "G8 (web thickness)"};
+void read_geometry(ListReader& in, SectionDimensions& g, const std::string& record) {
+  static constexpr struct {
+    double SectionDimensions::*field;
+    const char* name;
+  } kFields[8] = {{&SectionDimensions::equivalent_diameter, "G1 (equivalent diameter)"},
+                  {&SectionDimensions::internal_diameter, "G2 (internal diameter)"},
+                  {&SectionDimensions::external_width, "G3 (external width)"},
+                  {&SectionDimensions::external_depth, "G4 (external depth)"},
+                  {&SectionDimensions::internal_width, "G5 (internal width)"},
+                  {&SectionDimensions::internal_depth, "G6 (internal depth)"},
+                  {&SectionDimensions::flange_thickness, "G7 (flange thickness)"},
+                  {&SectionDimensions::web_thickness, "G8 (web thickness)"}};
   in.begin_record(record);
-  for (int i = 0; i < 8; ++i) in.read(g[i], kNames[i]);
+  for (const auto& f : kFields) in.read(g.*f.field, f.name);
   in.end_record();
 }
 
 // Ten properties and the eleventh value; the top record also carries the
 // taper flag.
-void read_properties(ListReader& in, double (&p)[11], int* taper, const std::string& record) {
-  static const char* const kNames[11] = {"P1",
-                                         "P2",
-                                         "P3",
-                                         "P4 (moment of inertia)",
-                                         "P5",
-                                         "P6",
-                                         "P7",
-                                         "P8",
-                                         "P9 (Young modulus)",
-                                         "P10",
-                                         "the eleventh property value"};
+void read_properties(ListReader& in, SectionProperties& p, int* taper, const std::string& record) {
+  static constexpr struct {
+    double SectionProperties::*field;
+    const char* name;
+  } kFields[11] = {{&SectionProperties::p1, "P1"},
+                   {&SectionProperties::p2, "P2"},
+                   {&SectionProperties::p3, "P3"},
+                   {&SectionProperties::moment_of_inertia, "P4 (moment of inertia)"},
+                   {&SectionProperties::p5, "P5"},
+                   {&SectionProperties::p6, "P6"},
+                   {&SectionProperties::p7, "P7"},
+                   {&SectionProperties::p8, "P8"},
+                   {&SectionProperties::youngs_modulus, "P9 (Young modulus)"},
+                   {&SectionProperties::p10, "P10"},
+                   {&SectionProperties::p11, "the eleventh property value"}};
   in.begin_record(record);
-  for (int i = 0; i < 11; ++i) in.read(p[i], kNames[i]);
+  for (const auto& f : kFields) in.read(p.*f.field, f.name);
   if (taper != nullptr) in.read(*taper, "the taper flag");
   in.end_record();
 }
 
 void read_elastic(ListReader& in, CrossSection& cs, int n) {
-  read_geometry(in, cs.G_top, "the geometry record" + cs_tag(n));
-  read_properties(in, cs.P_top, &cs.taper, "the property record" + cs_tag(n));
+  read_geometry(in, cs.top.geometry, "the geometry record" + cs_tag(n));
+  read_properties(in, cs.top.properties, &cs.taper, "the property record" + cs_tag(n));
   if (cs.taper > 0) {
-    read_geometry(in, cs.G_bot, "the bottom geometry record" + cs_tag(n));
-    read_properties(in, cs.P_bot, nullptr, "the bottom property record" + cs_tag(n));
+    read_geometry(in, cs.bottom.geometry, "the bottom geometry record" + cs_tag(n));
+    read_properties(in, cs.bottom.properties, nullptr, "the bottom property record" + cs_tag(n));
   } else {
-    std::copy(std::begin(cs.G_top), std::end(cs.G_top), std::begin(cs.G_bot));
-    std::copy(std::begin(cs.P_top), std::end(cs.P_top), std::begin(cs.P_bot));
+    cs.bottom = cs.top;
   }
   in.begin_record("the shape record" + cs_tag(n));
-  in.read(cs.aisc_code, "the AISC shape code");
-  in.read(cs.shape_int1, "the second value of the shape record");
-  in.read(cs.shape_thickness, "the wall thickness");
-  in.read(cs.diameter_selector, "the diameter selector");
-  in.read(cs.shape_int2, "the fifth value of the shape record");
+  in.read(cs.shape.aisc_code, "the AISC shape code");
+  in.read(cs.shape.second_integer, "the second value of the shape record");
+  in.read(cs.shape.wall_thickness, "the wall thickness");
+  in.read(cs.shape.diameter_selector, "the diameter selector");
+  in.read(cs.shape.fifth_integer, "the fifth value of the shape record");
   in.end_record();
   in.begin_record("the shape-name record" + cs_tag(n));
-  in.read_text(cs.shape_name, "the shape name", 80);
+  in.read_text(cs.shape.name, "the shape name", 80);
   in.end_record();
 }
 
@@ -139,90 +148,113 @@ void read_single_values(ListReader& in, std::vector<double>& values, int count,
 void read_nonlinear(ListReader& in, TextOut& report, CrossSection& cs, int n) {
   const std::string tag = cs_tag(n);
   // N1 goes to the places of the elastic values.
-  double* const n1[9] = {&cs.G_top[0], &cs.P_top[10], &cs.P_top[1], &cs.P_top[2], &cs.P_top[3],
-                         &cs.P_top[5], &cs.P_top[6],  &cs.P_top[7], &cs.P_top[8]};
-  static const char* const kN1[9] = {"G1 (equivalent diameter)",
-                                     "the eleventh property value",
-                                     "P2",
-                                     "P3",
-                                     "P4",
-                                     "P6",
-                                     "P7",
-                                     "P8",
-                                     "P9 (equivalent Young modulus)"};
+  SectionProperties& p = cs.top.properties;
+  const struct {
+    double* field;
+    const char* name;
+  } n1[9] = {{&cs.top.geometry.equivalent_diameter, "G1 (equivalent diameter)"},
+             {&p.p11, "the eleventh property value"},
+             {&p.p2, "P2"},
+             {&p.p3, "P3"},
+             {&p.moment_of_inertia, "P4"},
+             {&p.p6, "P6"},
+             {&p.p7, "P7"},
+             {&p.p8, "P8"},
+             {&p.youngs_modulus, "P9 (equivalent Young modulus)"}};
   in.begin_record("record N1" + tag);
-  for (int i = 0; i < 9; ++i) in.read(*n1[i], kN1[i]);
+  for (const auto& f : n1) in.read(*f.field, f.name);
   in.end_record();
   // A nonlinear section is not tapered: its bottom values are its top values.
   cs.taper = 0;
-  std::copy(std::begin(cs.G_top), std::end(cs.G_top), std::begin(cs.G_bot));
-  std::copy(std::begin(cs.P_top), std::end(cs.P_top), std::begin(cs.P_bot));
+  cs.bottom = cs.top;
 
+  NonlinearDimensions& d = cs.dimensions;
   in.begin_record("record N2" + tag);
   in.read(cs.nonlinear_type, "the nonlinear type code");
-  for (int i = 0; i < 10; ++i) in.read(cs.D[i], "D" + std::to_string(i + 1));
+  in.read(d.external_width, "D1");
+  in.read(d.external_depth, "D2");
+  in.read(d.external_diameter, "D3");
+  in.read(d.void_diameter, "D4");
+  in.read(d.corner_chamfer, "D5");
+  in.read(d.steel_web_thickness, "D6");
+  in.read(d.steel_flange_thickness, "D7");
+  in.read(d.casing_diameter, "D8");
+  in.read(d.casing_thickness, "D9");
+  in.read(d.steel_pipe_diameter, "D10");
   in.end_record();
 
+  NonlinearMaterials& m = cs.materials;
   in.begin_record("record N3" + tag);
-  for (int i = 0; i < 6; ++i) in.read(cs.M[i], "M" + std::to_string(i + 1));
-  in.read(cs.N3_int[0], "the embedded-steel code");
-  in.read(cs.N3_int[1], "the I/H selector");
-  in.read(cs.N3_int[2], "the AISC shape code of the steel section");
-  in.read(cs.N3_int[3], "the fourth integer of record N3");
+  in.read(m.steel_pipe_thickness, "M1");
+  in.read(m.concrete_strength, "M2");
+  in.read(m.casing_modulus, "M3");
+  in.read(m.casing_yield_strength, "M4");
+  in.read(m.steel_modulus, "M5");
+  in.read(m.steel_yield_strength, "M6");
+  in.read(cs.steel.embedded, "the embedded-steel code");
+  in.read(cs.steel.i_or_h, "the I/H selector");
+  in.read(cs.steel.aisc_code, "the AISC shape code of the steel section");
+  in.read(cs.steel.fourth_integer, "the fourth integer of record N3");
   in.end_record();
 
   in.begin_record("the steel-name record" + tag);
-  in.read_text(cs.steel_name, "the steel section name", 80);
+  in.read_text(cs.steel.name, "the steel section name", 80);
   in.end_record();
 
-  static const char* const kN5Int[5] = {
-      "the first integer of record N5", "the reinforcement layout",
-      "the third integer of record N5", "the fourth integer of record N5", "the number of rebars"};
-  static const char* const kN5Real[5] = {"the rebar area", "the rebar diameter", "the cover",
-                                         "the reinforcement modulus",
-                                         "the reinforcement yield strength"};
+  Reinforcement& bars = cs.reinforcement;
   in.begin_record("record N5" + tag);
-  for (int i = 0; i < 5; ++i) in.read(cs.N5_int[i], kN5Int[i]);
-  for (int i = 0; i < 5; ++i) in.read(cs.N5_real[i], kN5Real[i]);
+  in.read(bars.first_integer, "the first integer of record N5");
+  in.read(bars.layout, "the reinforcement layout");
+  in.read(bars.third_integer, "the third integer of record N5");
+  in.read(bars.fourth_integer, "the fourth integer of record N5");
+  in.read(bars.rebar_count, "the number of rebars");
+  in.read(bars.rebar_area, "the rebar area");
+  in.read(bars.rebar_diameter, "the rebar diameter");
+  in.read(bars.cover, "the cover");
+  in.read(bars.modulus, "the reinforcement modulus");
+  in.read(bars.yield_strength, "the reinforcement yield strength");
   in.read(cs.confined, "the confinement flag");
   in.end_record();
 
-  static const char* const kN6Int[6] = {
-      "the transverse reinforcement type", "the second integer of record N6",
-      "the third integer of record N6",    "the number of transverse bars",
-      "the number of legs in Y",           "the number of legs in Z"};
-  static const char* const kN6Real[4] = {"the transverse bar area", "the transverse bar diameter",
-                                         "the transverse bar spacing",
-                                         "the transverse yield strength"};
+  TransverseReinforcement& tr = cs.transverse;
   in.begin_record("record N6" + tag);
-  for (int i = 0; i < 6; ++i) in.read(cs.N6_int[i], kN6Int[i]);
-  for (int i = 0; i < 4; ++i) in.read(cs.N6_real[i], kN6Real[i]);
+  in.read(tr.type, "the transverse reinforcement type");
+  in.read(tr.second_integer, "the second integer of record N6");
+  in.read(tr.third_integer, "the third integer of record N6");
+  in.read(tr.bar_count, "the number of transverse bars");
+  in.read(tr.legs_y, "the number of legs in Y");
+  in.read(tr.legs_z, "the number of legs in Z");
+  in.read(tr.bar_area, "the transverse bar area");
+  in.read(tr.bar_diameter, "the transverse bar diameter");
+  in.read(tr.spacing, "the transverse bar spacing");
+  in.read(tr.yield_strength, "the transverse yield strength");
   in.end_record();
 
-  const int bars = checked_count(report, cs.N5_int[4], kMaxSectionListEntries,
-                                 "CROSS SECTION " + num(n) + ": NUMBER OF REBARS");
-  cs.rebars.assign(static_cast<std::size_t>(bars), FiveReals{});
-  for (int k = 1; k <= bars; ++k) {
+  const int rebars = checked_count(report, bars.rebar_count, kMaxSectionListEntries,
+                                   "CROSS SECTION " + num(n) + ": NUMBER OF REBARS");
+  cs.rebars.assign(static_cast<std::size_t>(rebars), FiveReals{});
+  for (int k = 1; k <= rebars; ++k) {
     read_five_reals(in, cs.rebars[static_cast<std::size_t>(k - 1)],
                     "rebar record " + std::to_string(k) + tag);
   }
 
-  static const char* const kN7Int[5] = {"the first integer of record N7",
-                                        "the second integer of record N7", "the strand layout",
-                                        "the fourth integer of record N7", "the number of strands"};
-  static const char* const kN7Real[7] = {"the strand diameter",
-                                         "the strand area",
-                                         "the strand cover",
-                                         "the strand ultimate strength",
-                                         "the initial prestress force",
-                                         "the sixth real of record N7",
-                                         "the seventh real of record N7"};
+  Prestressing& ps = cs.prestressing;
   in.begin_record("record N7" + tag);
-  for (int i = 0; i < 5; ++i) in.read(cs.N7_int[i], kN7Int[i]);
-  for (int i = 0; i < 7; ++i) in.read(cs.N7_real[i], kN7Real[i]);
+  in.read(ps.first_integer, "the first integer of record N7");
+  in.read(ps.second_integer, "the second integer of record N7");
+  in.read(ps.layout, "the strand layout");
+  in.read(ps.fourth_integer, "the fourth integer of record N7");
+  in.read(ps.strand_count, "the number of strands");
+  in.read(ps.strand_diameter, "the strand diameter");
+  in.read(ps.strand_area, "the strand area");
+  in.read(ps.cover, "the strand cover");
+  in.read(ps.ultimate_strength, "the strand ultimate strength");
+  in.read(ps.initial_force, "the initial prestress force");
+  in.read(ps.sixth_real, "the sixth real of record N7");
+  in.read(ps.seventh_real, "the seventh real of record N7");
   in.end_record();
 
-  const int strands = checked_count(report, cs.N7_int[4], kMaxSectionListEntries,
+  const int strands = checked_count(report, ps.strand_count, kMaxSectionListEntries,
                                     "CROSS SECTION " + num(n) + ": NUMBER OF STRANDS");
   cs.strands.assign(static_cast<std::size_t>(strands), FiveReals{});
   for (int k = 1; k <= strands; ++k) {
@@ -230,44 +262,48 @@ void read_nonlinear(ListReader& in, TextOut& report, CrossSection& cs, int n) {
                     "strand record " + std::to_string(k) + tag);
   }
 
+  SectionRecordN8& n8 = cs.n8;
   in.begin_record("record N8" + tag);
-  in.read(cs.N8_int[0], "the count of record N8");
-  in.read(cs.N8_int[1], "the second integer of record N8");
-  in.read(cs.N8_int[2], "the third integer of record N8");
-  in.read(cs.N8_real[0], "the first real of record N8");
-  in.read(cs.N8_real[1], "the second real of record N8");
+  in.read(n8.value_count, "the count of record N8");
+  in.read(n8.second_integer, "the second integer of record N8");
+  in.read(n8.third_integer, "the third integer of record N8");
+  in.read(n8.first_real, "the first real of record N8");
+  in.read(n8.second_real, "the second real of record N8");
   in.end_record();
-  const int n8 = checked_count(report, cs.N8_int[0], kMaxSectionListEntries,
-                               "CROSS SECTION " + num(n) + ": VALUES AFTER RECORD N8");
-  read_single_values(in, cs.N8_values, n8, "value record after N8" + tag + ",");
+  const int n8_count = checked_count(report, n8.value_count, kMaxSectionListEntries,
+                                     "CROSS SECTION " + num(n) + ": VALUES AFTER RECORD N8");
+  read_single_values(in, n8.values, n8_count, "value record after N8" + tag + ",");
 
-  static const char* const kN9Int[7] = {"the first integer of record N9",
-                                        "the second integer of record N9",
-                                        "the property selector",
-                                        "the NONLINEAR EI INDEX",
-                                        "the equivalent-diameter selector",
-                                        "the sixth integer of record N9",
-                                        "the seventh integer of record N9"};
-  static const char* const kN9Real[4] = {"the first real of record N9", "ESH", "ESU", "FU/FY"};
+  SectionRecordN9& n9 = cs.n9;
   in.begin_record("record N9" + tag);
-  for (int i = 0; i < 7; ++i) in.read(cs.N9_int[i], kN9Int[i]);
-  for (int i = 0; i < 4; ++i) in.read(cs.N9_real[i], kN9Real[i]);
+  in.read(n9.first_integer, "the first integer of record N9");
+  in.read(n9.second_integer, "the second integer of record N9");
+  in.read(n9.property_selector, "the property selector");
+  in.read(n9.nonlinear_ei_index, "the NONLINEAR EI INDEX");
+  in.read(n9.diameter_selector, "the equivalent-diameter selector");
+  in.read(n9.sixth_integer, "the sixth integer of record N9");
+  in.read(n9.seventh_integer, "the seventh integer of record N9");
+  in.read(n9.first_real, "the first real of record N9");
+  in.read(n9.hardening_strain, "ESH");
+  in.read(n9.ultimate_strain, "ESU");
+  in.read(n9.strength_ratio, "FU/FY");
   in.end_record();
 
+  SectionRecordN10& n10 = cs.n10;
   in.begin_record("record N10" + tag);
-  in.read(cs.N10_int[0], "the strain-hardening flag");
-  in.read(cs.N10_int[1], "the second integer of record N10");
-  in.read(cs.N10_int[2], "the count of record N10");
-  in.read(cs.N10_int[3], "the fourth integer of record N10");
-  in.read(cs.N10_real[0], "the first real of record N10");
-  in.read(cs.N10_real[1], "the second real of record N10");
+  in.read(n10.strain_hardening, "the strain-hardening flag");
+  in.read(n10.second_integer, "the second integer of record N10");
+  in.read(n10.value_count, "the count of record N10");
+  in.read(n10.fourth_integer, "the fourth integer of record N10");
+  in.read(n10.first_real, "the first real of record N10");
+  in.read(n10.second_real, "the second real of record N10");
   in.end_record();
-  int n10 = 0;
-  if (cs.N10_int[2] > 0 && cs.N10_int[3] > 0) {
-    n10 = checked_count(report, cs.N10_int[2], kMaxSectionListEntries,
-                        "CROSS SECTION " + num(n) + ": VALUES AFTER RECORD N10");
+  int n10_count = 0;
+  if (n10.value_count > 0 && n10.fourth_integer > 0) {
+    n10_count = checked_count(report, n10.value_count, kMaxSectionListEntries,
+                              "CROSS SECTION " + num(n) + ": VALUES AFTER RECORD N10");
   }
-  read_single_values(in, cs.N10_values, n10, "value record after N10" + tag + ",");
+  read_single_values(in, n10.values, n10_count, "value record after N10" + tag + ",");
 }
 
 void read_cross_sections(ListReader& in, TextOut& report, ProblemData& data) {
@@ -296,14 +332,14 @@ void read_cross_sections(ListReader& in, TextOut& report, ProblemData& data) {
     }
     read_elastic(in, cs, n);
     ElasticStiffness& e = data.elastic[n];
-    e.I_top = cs.P_top[3];
-    e.I_bot = cs.P_bot[3];
+    e.I_top = cs.top.properties.moment_of_inertia;
+    e.I_bot = cs.bottom.properties.moment_of_inertia;
     if (KUNIT == 2) {
       e.I_top /= kMm4PerM4;
       e.I_bot /= kMm4PerM4;
     }
-    e.E_top = cs.P_top[8];
-    e.E_bot = cs.P_bot[8];
+    e.E_top = cs.top.properties.youngs_modulus;
+    e.E_bot = cs.bottom.properties.youngs_modulus;
   }
 }
 
@@ -443,7 +479,7 @@ const char* nonlinear_type_name(const CrossSection& cs) {
     case 7:
       return "STEEL PIPE PILE";
     case 8:
-      return cs.N3_int[1] == 0 ? "STEEL I SECTION PILE" : "STEEL H SECTION PILE";
+      return cs.steel.i_or_h == 0 ? "STEEL I SECTION PILE" : "STEEL H SECTION PILE";
     case 9:
       return "STEEL AISC SECTION PILE";
     case 10:
@@ -607,12 +643,12 @@ void echo_elastic(TextOut& r, SectionEcho& e, const CrossSection& cs) {
       e.value(cap, top, unit);
     }
   };
-  auto g = [&](std::string_view cap, int i) {
-    val(cap, cs.G_top[i - 1], cs.G_bot[i - 1], e.dim());
+  auto g = [&](std::string_view cap, double SectionDimensions::*dimension) {
+    val(cap, cs.top.geometry.*dimension, cs.bottom.geometry.*dimension, e.dim());
   };
 
   if (cs.elastic_type == 5) {
-    type_line(r, aisc_type_text(cs.aisc_code));
+    type_line(r, aisc_type_text(cs.shape.aisc_code));
   } else if (const char* name = elastic_type_name(cs.elastic_type)) {
     type_line(r, name);
   } else {
@@ -626,65 +662,67 @@ void echo_elastic(TextOut& r, SectionEcho& e, const CrossSection& cs) {
   }
   switch (cs.elastic_type) {
     case 0:
-      g("EQUIVALENT DIAMETER", 1);
+      g("EQUIVALENT DIAMETER", &SectionDimensions::equivalent_diameter);
       break;
     case 1:
-      g("EXTERNAL DIAMETER", 1);
-      g("INTERNAL DIAMETER", 2);
+      g("EXTERNAL DIAMETER", &SectionDimensions::equivalent_diameter);
+      g("INTERNAL DIAMETER", &SectionDimensions::internal_diameter);
       break;
     case 2:
-      g("EQUIVALENT DIAMETER", 1);
-      g("EXTERNAL WIDTH", 3);
-      g("EXTERNAL DEPTH", 4);
-      g("INTERNAL WIDTH", 5);
-      g("INTERNAL DEPTH", 6);
+      g("EQUIVALENT DIAMETER", &SectionDimensions::equivalent_diameter);
+      g("EXTERNAL WIDTH", &SectionDimensions::external_width);
+      g("EXTERNAL DEPTH", &SectionDimensions::external_depth);
+      g("INTERNAL WIDTH", &SectionDimensions::internal_width);
+      g("INTERNAL DEPTH", &SectionDimensions::internal_depth);
       break;
     case 3:
     case 4:
-      g("EQUIVALENT DIAMETER", 1);
-      g("EXTERNAL WIDTH", 3);
-      g("EXTERNAL DEPTH", 4);
-      g("FLANGE THICKNESS", 7);
-      g("WEB THICKNESS", 8);
+      g("EQUIVALENT DIAMETER", &SectionDimensions::equivalent_diameter);
+      g("EXTERNAL WIDTH", &SectionDimensions::external_width);
+      g("EXTERNAL DEPTH", &SectionDimensions::external_depth);
+      g("FLANGE THICKNESS", &SectionDimensions::flange_thickness);
+      g("WEB THICKNESS", &SectionDimensions::web_thickness);
       break;
     case 5:
-      e.caption_text("AISC SECTION NAME", first32(cs.shape_name));
-      g(cs.diameter_selector == 0 ? "EQUIVALENT DIAMETER" : "EXTERNAL DIAMETER", 1);
-      if (cs.aisc_code == 12) {
-        g("INTERNAL DIAMETER", 2);
+      e.caption_text("AISC SECTION NAME", first32(cs.shape.name));
+      g(cs.shape.diameter_selector == 0 ? "EQUIVALENT DIAMETER" : "EXTERNAL DIAMETER",
+        &SectionDimensions::equivalent_diameter);
+      if (cs.shape.aisc_code == 12) {
+        g("INTERNAL DIAMETER", &SectionDimensions::internal_diameter);
         // One thickness from the shape record serves top and bottom.
-        val("THICKNESS", cs.shape_thickness, cs.shape_thickness, e.dim());
+        val("THICKNESS", cs.shape.wall_thickness, cs.shape.wall_thickness, e.dim());
       } else {
-        g("EXTERNAL WIDTH", 3);
-        g("EXTERNAL DEPTH", 4);
-        g("FLANGE THICKNESS", 7);
-        g("WEB THICKNESS", 8);
+        g("EXTERNAL WIDTH", &SectionDimensions::external_width);
+        g("EXTERNAL DEPTH", &SectionDimensions::external_depth);
+        g("FLANGE THICKNESS", &SectionDimensions::flange_thickness);
+        g("WEB THICKNESS", &SectionDimensions::web_thickness);
       }
       break;
     case 6:
-      e.caption_text("SECTION NAME", first32(cs.shape_name));
-      g("WIDTH", 3);
-      g("DEPTH", 4);
-      g("WEB THICKNESS", 8);
+      e.caption_text("SECTION NAME", first32(cs.shape.name));
+      g("WIDTH", &SectionDimensions::external_width);
+      g("DEPTH", &SectionDimensions::external_depth);
+      g("WEB THICKNESS", &SectionDimensions::web_thickness);
       break;
     default:
       break;
   }
-  val("YOUNG MODULUS", cs.P_top[8], cs.P_bot[8], e.modulus());
+  val("YOUNG MODULUS", cs.top.properties.youngs_modulus, cs.bottom.properties.youngs_modulus,
+      e.modulus());
 }
 
 // Dimensions of an AISC steel section inside a nonlinear section: a pipe
 // (shape code above 11) by its diameter and thickness, any other shape by
 // its width, depth and plate thicknesses.
 void aisc_dimensions(SectionEcho& e, const CrossSection& cs) {
-  if (cs.N3_int[2] > 11) {
-    e.value("DIAMETER STEEL", cs.D[9], e.dim());
-    e.value("THICKNESS STEEL", cs.M[0], e.dim());
+  if (cs.steel.aisc_code > 11) {
+    e.value("DIAMETER STEEL", cs.dimensions.steel_pipe_diameter, e.dim());
+    e.value("THICKNESS STEEL", cs.materials.steel_pipe_thickness, e.dim());
   } else {
-    e.value("EXTERNAL WIDTH", cs.D[0], e.dim());
-    e.value("EXTERNAL DEPTH", cs.D[1], e.dim());
-    e.value("FLANGE THICKNESS", cs.D[6], e.dim());
-    e.value("WEB THICKNESS", cs.D[5], e.dim());
+    e.value("EXTERNAL WIDTH", cs.dimensions.external_width, e.dim());
+    e.value("EXTERNAL DEPTH", cs.dimensions.external_depth, e.dim());
+    e.value("FLANGE THICKNESS", cs.dimensions.steel_flange_thickness, e.dim());
+    e.value("WEB THICKNESS", cs.dimensions.steel_web_thickness, e.dim());
   }
 }
 
@@ -702,115 +740,117 @@ void echo_nonlinear(TextOut& r, SectionEcho& e, const CrossSection& cs) {
   // Dimensions of the concrete.
   switch (type) {
     case 1:
-      e.value("EQUIVALENT DIAMETER", cs.G_top[0], dim);
-      e.value("EXTERNAL WIDTH", cs.D[0], dim);
-      e.value("EXTERNAL DEPTH", cs.D[1], dim);
+      e.value("EQUIVALENT DIAMETER", cs.top.geometry.equivalent_diameter, dim);
+      e.value("EXTERNAL WIDTH", cs.dimensions.external_width, dim);
+      e.value("EXTERNAL DEPTH", cs.dimensions.external_depth, dim);
       break;
     case 2:
-      e.value("EXTERNAL DIAMETER", cs.D[2], dim);
+      e.value("EXTERNAL DIAMETER", cs.dimensions.external_diameter, dim);
       break;
     case 3:
-      e.value("CONCRETE DIAMETER", cs.D[2], dim);
+      e.value("CONCRETE DIAMETER", cs.dimensions.external_diameter, dim);
       break;
     case 4:
-      e.value("EXTERNAL DIAMETER", cs.D[2], dim);
-      e.value("VOID DIAMETER", cs.D[3], dim);
+      e.value("EXTERNAL DIAMETER", cs.dimensions.external_diameter, dim);
+      e.value("VOID DIAMETER", cs.dimensions.void_diameter, dim);
       break;
     case 5:
-      e.value("EQUIVALENT DIAMETER", cs.G_top[0], dim);
-      e.value("EXTERNAL WIDTH", cs.D[0], dim);
-      e.value("CORNER CHAMFER", cs.D[4], dim);
-      e.value("VOID DIAMETER", cs.D[3], dim);
+      e.value("EQUIVALENT DIAMETER", cs.top.geometry.equivalent_diameter, dim);
+      e.value("EXTERNAL WIDTH", cs.dimensions.external_width, dim);
+      e.value("CORNER CHAMFER", cs.dimensions.corner_chamfer, dim);
+      e.value("VOID DIAMETER", cs.dimensions.void_diameter, dim);
       break;
     case 6:
-      e.value("EQUIVALENT DIAMETER", cs.G_top[0], dim);
-      e.value("EXTERNAL WIDTH", cs.D[0], dim);
-      e.value("VOID DIAMETER", cs.D[3], dim);
+      e.value("EQUIVALENT DIAMETER", cs.top.geometry.equivalent_diameter, dim);
+      e.value("EXTERNAL WIDTH", cs.dimensions.external_width, dim);
+      e.value("VOID DIAMETER", cs.dimensions.void_diameter, dim);
       break;
     default:
       break;
   }
   const bool concrete = type >= 1 && type <= 6;
-  if (concrete) e.value("CONCRETE FC", cs.M[1], mod);
+  if (concrete) e.value("CONCRETE FC", cs.materials.concrete_strength, mod);
 
   // Casing and embedded steel of a round shaft.
   if (type == 3) {
-    if (cs.D[7] > 0.0 && cs.D[8] > 0.0) {
-      e.value("DIAMETER CASING", cs.D[7], dim);
-      e.value("THICKNESS CASING", cs.D[8], dim);
-      e.value("ES CASING", cs.M[2], mod);
-      e.value("FY CASING", cs.M[3], mod);
+    if (cs.dimensions.casing_diameter > 0.0 && cs.dimensions.casing_thickness > 0.0) {
+      e.value("DIAMETER CASING", cs.dimensions.casing_diameter, dim);
+      e.value("THICKNESS CASING", cs.dimensions.casing_thickness, dim);
+      e.value("ES CASING", cs.materials.casing_modulus, mod);
+      e.value("FY CASING", cs.materials.casing_yield_strength, mod);
     } else {
       e.caption_text("DIAMETER CASING", "NO CASING");
     }
-    switch (cs.N3_int[0]) {
+    switch (cs.steel.embedded) {
       case 0:
         e.caption_text("EMBEDDED STEEL SECT", "NONE");
         break;
       case 1:
         e.caption_text("EMBEDDED STEEL SECT", "PIPE");
-        e.value("DIAMETER STEEL", cs.D[9], dim);
-        e.value("THICKNESS STEEL", cs.M[0], dim);
+        e.value("DIAMETER STEEL", cs.dimensions.steel_pipe_diameter, dim);
+        e.value("THICKNESS STEEL", cs.materials.steel_pipe_thickness, dim);
         break;
       case 2:
-        if (cs.N3_int[1] == 0) e.caption_text("EMBEDDED STEEL SECT", "I   ");
-        if (cs.N3_int[1] == 1) e.caption_text("EMBEDDED STEEL SECT", "H   ");
-        e.value("EXTERNAL WIDTH", cs.D[0], dim);
-        e.value("EXTERNAL DEPTH", cs.D[1], dim);
-        e.value("FLANGE THICKNESS", cs.D[6], dim);
-        e.value("WEB THICKNESS", cs.D[5], dim);
+        if (cs.steel.i_or_h == 0) e.caption_text("EMBEDDED STEEL SECT", "I   ");
+        if (cs.steel.i_or_h == 1) e.caption_text("EMBEDDED STEEL SECT", "H   ");
+        e.value("EXTERNAL WIDTH", cs.dimensions.external_width, dim);
+        e.value("EXTERNAL DEPTH", cs.dimensions.external_depth, dim);
+        e.value("FLANGE THICKNESS", cs.dimensions.steel_flange_thickness, dim);
+        e.value("WEB THICKNESS", cs.dimensions.steel_web_thickness, dim);
         break;
       case 3:
         e.caption_text("EMBEDDED STEEL SECT", "AISC");
-        e.caption_text("AISC SECTION NAME", first32(cs.steel_name));
+        e.caption_text("AISC SECTION NAME", first32(cs.steel.name));
         aisc_dimensions(e, cs);
         break;
       default:
         break;
     }
-    if (cs.N3_int[0] > 0) {
-      e.value("ES STEEL", cs.M[4], mod);
-      e.value("FY STEEL", cs.M[5], mod);
+    if (cs.steel.embedded > 0) {
+      e.value("ES STEEL", cs.materials.steel_modulus, mod);
+      e.value("FY STEEL", cs.materials.steel_yield_strength, mod);
     }
   }
 
   // Steel piles.
   if (type == 7) {
-    e.value("DIAMETER STEEL", cs.D[9], dim);
-    e.value("THICKNESS STEEL", cs.M[0], dim);
+    e.value("DIAMETER STEEL", cs.dimensions.steel_pipe_diameter, dim);
+    e.value("THICKNESS STEEL", cs.materials.steel_pipe_thickness, dim);
   } else if (type == 8) {
-    e.value("EQUIVALENT DIAMETER", cs.G_top[0], dim);
-    e.value("EXTERNAL WIDTH", cs.D[0], dim);
-    e.value("EXTERNAL DEPTH", cs.D[1], dim);
-    e.value("FLANGE THICKNESS", cs.D[6], dim);
-    e.value("WEB THICKNESS", cs.D[5], dim);
+    e.value("EQUIVALENT DIAMETER", cs.top.geometry.equivalent_diameter, dim);
+    e.value("EXTERNAL WIDTH", cs.dimensions.external_width, dim);
+    e.value("EXTERNAL DEPTH", cs.dimensions.external_depth, dim);
+    e.value("FLANGE THICKNESS", cs.dimensions.steel_flange_thickness, dim);
+    e.value("WEB THICKNESS", cs.dimensions.steel_web_thickness, dim);
   } else if (type == 9) {
-    e.caption_text("AISC SECTION NAME", first32(cs.steel_name));
-    if (cs.N9_int[4] == 0) e.value("EQUIVALENT DIAMETER", cs.G_top[0], dim);
+    e.caption_text("AISC SECTION NAME", first32(cs.steel.name));
+    if (cs.n9.diameter_selector == 0) {
+      e.value("EQUIVALENT DIAMETER", cs.top.geometry.equivalent_diameter, dim);
+    }
     aisc_dimensions(e, cs);
   }
   if (type >= 7 && type <= 9) {
-    e.value("ES STEEL", cs.M[4], mod);
-    e.value("FY STEEL", cs.M[5], mod);
+    e.value("ES STEEL", cs.materials.steel_modulus, mod);
+    e.value("FY STEEL", cs.materials.steel_yield_strength, mod);
   }
 
   // Reinforcement of the concrete sections.
-  const int layout = cs.N5_int[1];
-  if (type >= 1 && type <= 3 && cs.N5_int[4] > 0) {
-    e.count("NUMBER REBARS", cs.N5_int[4]);
+  const int layout = cs.reinforcement.layout;
+  if (type >= 1 && type <= 3 && cs.reinforcement.rebar_count > 0) {
+    e.count("NUMBER REBARS", cs.reinforcement.rebar_count);
     if (layout < 2) {
-      e.value("DIAMETER REINF.", cs.N5_real[1], dim);
-      e.value("AREA REINFORCEMENT", cs.N5_real[0], e.area());
+      e.value("DIAMETER REINF.", cs.reinforcement.rebar_diameter, dim);
+      e.value("AREA REINFORCEMENT", cs.reinforcement.rebar_area, e.area());
     }
-    e.value("ES REINFORCEMENT", cs.N5_real[3], mod);
-    e.value("FY REINFORCEMENT", cs.N5_real[4], mod);
+    e.value("ES REINFORCEMENT", cs.reinforcement.modulus, mod);
+    e.value("FY REINFORCEMENT", cs.reinforcement.yield_strength, mod);
     const char* word = layout == 0   ? " CIRCULAR    "
                        : layout == 1 ? " RECTANGULAR "
                        : layout == 2 ? " MANUAL      "
                                      : "";
     e.caption_option("REINF. LAYOUT", word);
     if (layout < 2) {
-      e.value("COVER", cs.N5_real[2], dim);
+      e.value("COVER", cs.reinforcement.cover, dim);
       e.coords_caption("REINF. COORDS");
       int k = 0;
       for (const FiveReals& bar : cs.rebars) e.coords_row(" - REBAR ", ++k, 7, bar);
@@ -818,7 +858,7 @@ void echo_nonlinear(TextOut& r, SectionEcho& e, const CrossSection& cs) {
       e.manual_table("  REBAR   ", cs.rebars);
     }
   }
-  if (type >= 1 && type <= 3) e.value("EQ. YOUNG MODULUS", cs.P_top[8], mod);
+  if (type >= 1 && type <= 3) e.value("EQ. YOUNG MODULUS", cs.top.properties.youngs_modulus, mod);
 
   // Confinement of a rectangular pile or a round shaft.
   if ((type == 1 || type == 2) && cs.confined > 0) {
@@ -826,46 +866,48 @@ void echo_nonlinear(TextOut& r, SectionEcho& e, const CrossSection& cs) {
     if (type == 2) {
       // A spiral when the transverse type is 0; hoops in a rectangular
       // layout. The caption never stays open: with neither it ends alone.
-      const bool spiral = cs.N6_int[0] == 0;
-      const bool hoop = cs.N5_int[1] == 1;
-      e.caption_option("TRANSV. REINF. TYPE", spiral ? " SPIRAL      " : hoop ? " HOOP        " : "");
+      const bool spiral = cs.transverse.type == 0;
+      const bool hoop = cs.reinforcement.layout == 1;
+      e.caption_option("TRANSV. REINF. TYPE", spiral ? " SPIRAL      "
+                                              : hoop ? " HOOP        "
+                                                     : "");
       if (spiral && hoop) e.words(" HOOP        ");
     }
-    e.count("NUMBER TR. REBARS", cs.N6_int[3]);
+    e.count("NUMBER TR. REBARS", cs.transverse.bar_count);
     if (type == 1) {
-      e.count("NUMBER LEGS Y", cs.N6_int[4]);
-      e.count("NUMBER LEGS Z", cs.N6_int[5]);
+      e.count("NUMBER LEGS Y", cs.transverse.legs_y);
+      e.count("NUMBER LEGS Z", cs.transverse.legs_z);
     }
-    e.value("DIAMETER TR. REINF.", cs.N6_real[1], dim);
-    e.value("AREA TRANSV. REINF.", cs.N6_real[0], e.area());
-    e.value("SPACING TR. REINF.", cs.N6_real[2], dim);
-    e.value("FY TRANSV. REINF.", cs.N6_real[3], mod);
-    if (cs.N10_int[0] > 0) {
+    e.value("DIAMETER TR. REINF.", cs.transverse.bar_diameter, dim);
+    e.value("AREA TRANSV. REINF.", cs.transverse.bar_area, e.area());
+    e.value("SPACING TR. REINF.", cs.transverse.spacing, dim);
+    e.value("FY TRANSV. REINF.", cs.transverse.yield_strength, mod);
+    if (cs.n10.strain_hardening > 0) {
       e.words(" USE STRAIN HARDENING MODEL ");
-      e.value("ESH", cs.N9_real[1], "");
-      e.value("ESU", cs.N9_real[2], "");
-      e.value("FU/FY", cs.N9_real[3], "");
+      e.value("ESH", cs.n9.hardening_strain, "");
+      e.value("ESU", cs.n9.ultimate_strain, "");
+      e.value("FU/FY", cs.n9.strength_ratio, "");
     }
   }
 
   // Strands of the prestressed piles.
   if (type >= 4 && type <= 6) {
-    const int strand_layout = cs.N7_int[2];
-    if (cs.N7_int[4] > 0) {
-      e.count("NUMBER STRANDS", cs.N7_int[4]);
+    const int strand_layout = cs.prestressing.layout;
+    if (cs.prestressing.strand_count > 0) {
+      e.count("NUMBER STRANDS", cs.prestressing.strand_count);
       if (strand_layout < 2) {
-        e.value("DIAMETER STRAND", cs.N7_real[0], dim);
-        e.value("AREA STRAND", cs.N7_real[1], e.area());
+        e.value("DIAMETER STRAND", cs.prestressing.strand_diameter, dim);
+        e.value("AREA STRAND", cs.prestressing.strand_area, e.area());
       }
-      e.value("FU STRAND", cs.N7_real[3], mod);
-      e.value("INITIAL PRESS. FORCE", cs.N7_real[4], e.force());
+      e.value("FU STRAND", cs.prestressing.ultimate_strength, mod);
+      e.value("INITIAL PRESS. FORCE", cs.prestressing.initial_force, e.force());
       const char* word = strand_layout == 0   ? " CIRCULAR    "
                          : strand_layout == 1 ? " SQUARE      "
                          : strand_layout == 2 ? " MANUAL      "
                                               : "";
       e.caption_option("STRAND LAYOUT", word);
       if (strand_layout < 2) {
-        e.value("COVER", cs.N7_real[2], dim);
+        e.value("COVER", cs.prestressing.cover, dim);
         e.coords_caption("STRAND COORDS");
         int k = 0;
         for (const FiveReals& s : cs.strands) e.coords_row(" - STRAND ", ++k, 6, s);
@@ -873,12 +915,12 @@ void echo_nonlinear(TextOut& r, SectionEcho& e, const CrossSection& cs) {
         e.manual_table("  STRAND  ", cs.strands);
       }
     }
-    e.value("EQ. YOUNG MODULUS", cs.P_top[8], mod);
+    e.value("EQ. YOUNG MODULUS", cs.top.properties.youngs_modulus, mod);
   }
 
   if (type == 10) {
-    e.value("EQUIVALENT DIAMETER", cs.G_top[0], dim);
-    e.index("NONLINEAR EI INDEX", cs.N9_int[3]);
+    e.value("EQUIVALENT DIAMETER", cs.top.geometry.equivalent_diameter, dim);
+    e.index("NONLINEAR EI INDEX", cs.n9.nonlinear_ei_index);
   }
 }
 
@@ -950,15 +992,15 @@ void echo_properties(TextOut& r, const ProblemData& data, const UnitLabels& u) {
       } else {
         r.blanks(5);
       }
-      r.number(14, 5, cs.G_top[0]);
-      r.number(14, 5, cs.P_top[3]);
+      r.number(14, 5, cs.top.geometry.equivalent_diameter);
+      r.number(14, 5, cs.top.properties.moment_of_inertia);
       r.line_end();
       if (cs.taper > 0) {
         r.blanks(12);
         r.text("BOT");
         r.blanks(1);
-        r.number(14, 5, cs.G_bot[0]);
-        r.number(14, 5, cs.P_bot[3]);
+        r.number(14, 5, cs.bottom.geometry.equivalent_diameter);
+        r.number(14, 5, cs.bottom.properties.moment_of_inertia);
         r.line_end();
       }
     }
@@ -973,12 +1015,12 @@ void echo_properties(TextOut& r, const ProblemData& data, const UnitLabels& u) {
     for (int n = 1; n <= NCS; ++n) {
       const CrossSection& cs = data.cross_sections[n];
       if (cs.nonlinear != 1) continue;
-      const bool show_p3 = cs.nonlinear_type == 10 && cs.N9_int[2] == 0;
+      const bool show_p3 = cs.nonlinear_type == 10 && cs.n9.property_selector == 0;
       r.blanks(5);
       r.integer(5, n);
       r.blanks(5);
-      r.number(14, 5, cs.G_top[0]);
-      r.number(14, 5, show_p3 ? cs.P_top[2] : 0.0);
+      r.number(14, 5, cs.top.geometry.equivalent_diameter);
+      r.number(14, 5, show_p3 ? cs.top.properties.p3 : 0.0);
       r.line_end();
     }
   }
@@ -1050,7 +1092,7 @@ void attach_user_tables(TextOut& report, ProblemData& data) {
   for (int n = 1; n <= data.control.NCS; ++n) {
     CrossSection& cs = data.cross_sections[n];
     if (cs.nonlinear == 0 || cs.nonlinear_type != 10) continue;
-    const int t = cs.N9_int[3];
+    const int t = cs.n9.nonlinear_ei_index;
     if (t < 1 || t > NUEI) {
       input_fault(report, "CROSS SECTION " + num(n) + " USES NONLINEAR EI TABLE " + num(t) +
                               (NUEI > 0 ? "; THE TABLES ARE NUMBERED 1 TO " + num(NUEI)

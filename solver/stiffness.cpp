@@ -37,7 +37,7 @@ std::span<const MomentCurvaturePoint> moment_curvature_table(const ProblemData& 
     return {pts.data(), pts.size()};
   }
   if (x.nonlinear_type == 10) {
-    const int t = x.N9_int[3];
+    const int t = x.n9.nonlinear_ei_index;
     if (t >= 1 && t <= kMaxUserEiTables) {
       const UserEiTable& u = data.user_ei[t];
       const int n = std::clamp(u.n, 0, kMaxUserEiPoints);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "support/test_support.h"
@@ -460,7 +462,7 @@ TEST(Sections, SiProblemReportAndStoredValues) {
   EXPECT_EQ(d.elastic[1].E_top, 2.0e8);
   EXPECT_EQ(d.elastic[1].E_bot, 2.0e8);
   EXPECT_EQ(d.wall_sections[2].cross_section, 2);
-  EXPECT_EQ(d.cross_sections[1].shape_name.substr(0, 6), "AZ 26 ");
+  EXPECT_EQ(d.cross_sections[1].shape.name.substr(0, 6), "AZ 26 ");
   EXPECT_EQ(d.cross_sections[1].sets.size(), 0u);
 
   // The user table replaces the internally generated set of section 2.
@@ -470,7 +472,7 @@ TEST(Sections, SiProblemReportAndStoredValues) {
   ASSERT_EQ(cs.sets[0].points.size(), 3u);
   EXPECT_EQ(cs.sets[0].points[2].moment, 250.0);
   EXPECT_EQ(cs.sets[0].points[2].curvature, 0.004);
-  EXPECT_EQ(cs.P_top[2], 1.0e9);  // P3 from record N1
+  EXPECT_EQ(cs.top.properties.p3, 1.0e9);  // P3 from record N1
 }
 
 // English units keep I as given; a tapered section keeps its bottom pair, a
@@ -492,7 +494,7 @@ TEST(Sections, EnglishElasticTableAndTaperedProperties) {
   EXPECT_EQ(d.elastic[2].I_top, 500.0);
   EXPECT_EQ(d.elastic[2].I_bot, 500.0);
   EXPECT_EQ(d.elastic[2].E_bot, 29000000.0);
-  EXPECT_EQ(d.cross_sections[2].G_bot[0], 12.0);
+  EXPECT_EQ(d.cross_sections[2].bottom.geometry.equivalent_diameter, 12.0);
 
   const std::string properties =
       "     * CROSS SECTIONS PROPERTIES *\n"
@@ -528,6 +530,197 @@ TEST(Sections, NonlinearFlagTwoIsLeftOutOfPropertyTableAndSetEcho) {
             "     * INTERNALLY GENERATED NONLINEAR EI *\n");
   ASSERT_EQ(r.data->cross_sections[1].sets.size(), 1u);  // stored all the same
   EXPECT_EQ(r.data->cross_sections[1].sets[0].points[0].curvature, 0.01);
+}
+
+// ---------------------------------------------------------------------------
+// Every value of a cross-section block lands in the field that names it. The
+// values of the records are all different, so a field read from the wrong
+// place of its record (or from another record) shows.
+
+struct NamedField {
+  const char* name;
+  double field;
+  double expected;  // the value at the field's place in its record
+};
+
+void expect_fields(const std::vector<NamedField>& fields) {
+  for (const NamedField& f : fields) EXPECT_EQ(f.field, f.expected) << f.name;
+}
+
+TEST(Sections, TaperedElasticRecordsFillNamedFields) {
+  const SectionRun r =
+      run("0 10 1\n"
+          "7 8 5 0\nNAMED\n"
+          "1 2 3 4 5 6 7 8\n11 12 13 14 15 16 17 18 19 20 21 1\n"
+          "31 32 33 34 35 36 37 38\n41 42 43 44 45 46 47 48 49 50 51\n"
+          "12 9 0.5 1 4\n'W 14'\n"
+          "0 0\n",
+          1, 1, 1, 0);
+  ASSERT_FALSE(r.ended) << r.report;
+  const CrossSection& x = r.data->cross_sections[1];
+  EXPECT_EQ(x.header_unused1, 7);
+  EXPECT_EQ(x.header_unused2, 8);
+  EXPECT_EQ(x.taper, 1);
+  EXPECT_EQ(x.shape.aisc_code, 12);
+  EXPECT_EQ(x.shape.second_integer, 9);
+  EXPECT_EQ(x.shape.diameter_selector, 1);
+  EXPECT_EQ(x.shape.fifth_integer, 4);
+  EXPECT_EQ(x.shape.name.substr(0, 5), "W 14 ");
+  for (const auto& [end, base] : {std::pair{&x.top, 0.0}, std::pair{&x.bottom, 30.0}}) {
+    const SectionDimensions& g = end->geometry;
+    const SectionProperties& p = end->properties;
+    SCOPED_TRACE(base == 0.0 ? "top" : "bottom");
+    expect_fields({{"equivalent diameter", g.equivalent_diameter, base + 1},
+                   {"internal diameter", g.internal_diameter, base + 2},
+                   {"external width", g.external_width, base + 3},
+                   {"external depth", g.external_depth, base + 4},
+                   {"internal width", g.internal_width, base + 5},
+                   {"internal depth", g.internal_depth, base + 6},
+                   {"flange thickness", g.flange_thickness, base + 7},
+                   {"web thickness", g.web_thickness, base + 8},
+                   {"p1", p.p1, base + 11},
+                   {"p2", p.p2, base + 12},
+                   {"p3", p.p3, base + 13},
+                   {"moment of inertia", p.moment_of_inertia, base + 14},
+                   {"p5", p.p5, base + 15},
+                   {"p6", p.p6, base + 16},
+                   {"p7", p.p7, base + 17},
+                   {"p8", p.p8, base + 18},
+                   {"Young's modulus", p.youngs_modulus, base + 19},
+                   {"p10", p.p10, base + 20},
+                   {"p11", p.p11, base + 21}});
+  }
+  expect_fields({{"wall thickness", x.shape.wall_thickness, 0.5},
+                 {"I at the top", r.data->elastic[1].I_top, 14},
+                 {"E at the top", r.data->elastic[1].E_top, 19},
+                 {"I at the bottom", r.data->elastic[1].I_bot, 44},
+                 {"E at the bottom", r.data->elastic[1].E_bot, 49}});
+}
+
+TEST(Sections, NonlinearRecordsFillNamedFields) {
+  const SectionRun r =
+      run("0 10 1\n"
+          "0 0 0 1\nNAMED\n"
+          "101 102 103 104 105 106 107 108 109\n"         // N1
+          "2 201 202 203 204 205 206 207 208 209 210\n"   // N2
+          "301 302 303 304 305 306 3 1 12 34\n'HP 14'\n"  // N3, steel name
+          "51 2 53 54 1 501 502 503 504 505 1\n"          // N5
+          "61 62 63 64 65 66 601 602 603 604\n"           // N6
+          "1.1 1.2 1.3 1.4 1.5\n"                         // the rebar
+          "71 72 1 74 1 701 702 703 704 705 706 707\n"    // N7
+          "2.1 2.2 2.3 2.4 2.5\n"                         // the strand
+          "1 82 83 801 802\n803\n"                        // N8 and its value
+          "91 92 93 94 95 96 97 901 902 903 904\n"        // N9
+          "1 112 1 114 1001 1002\n1003\n"                 // N10 and its value
+          "0 0\n",
+          1, 1, 1, 0);
+  ASSERT_FALSE(r.ended) << r.report;
+  const CrossSection& x = r.data->cross_sections[1];
+  const SectionProperties& p = x.top.properties;
+  // Record N1 sits in the places of the elastic values, at both ends.
+  expect_fields({{"equivalent diameter", x.top.geometry.equivalent_diameter, 101},
+                 {"p11", p.p11, 102},
+                 {"p2", p.p2, 103},
+                 {"p3", p.p3, 104},
+                 {"moment of inertia", p.moment_of_inertia, 105},
+                 {"p6", p.p6, 106},
+                 {"p7", p.p7, 107},
+                 {"p8", p.p8, 108},
+                 {"Young's modulus", p.youngs_modulus, 109},
+                 {"bottom Young's modulus", x.bottom.properties.youngs_modulus, 109}});
+  EXPECT_EQ(x.nonlinear_type, 2);
+  const NonlinearDimensions& d = x.dimensions;
+  expect_fields({{"external width", d.external_width, 201},
+                 {"external depth", d.external_depth, 202},
+                 {"external diameter", d.external_diameter, 203},
+                 {"void diameter", d.void_diameter, 204},
+                 {"corner chamfer", d.corner_chamfer, 205},
+                 {"steel web thickness", d.steel_web_thickness, 206},
+                 {"steel flange thickness", d.steel_flange_thickness, 207},
+                 {"casing diameter", d.casing_diameter, 208},
+                 {"casing thickness", d.casing_thickness, 209},
+                 {"steel pipe diameter", d.steel_pipe_diameter, 210}});
+  const NonlinearMaterials& m = x.materials;
+  expect_fields({{"steel pipe thickness", m.steel_pipe_thickness, 301},
+                 {"concrete strength", m.concrete_strength, 302},
+                 {"casing modulus", m.casing_modulus, 303},
+                 {"casing yield strength", m.casing_yield_strength, 304},
+                 {"steel modulus", m.steel_modulus, 305},
+                 {"steel yield strength", m.steel_yield_strength, 306}});
+  EXPECT_EQ(x.steel.embedded, 3);
+  EXPECT_EQ(x.steel.i_or_h, 1);
+  EXPECT_EQ(x.steel.aisc_code, 12);
+  EXPECT_EQ(x.steel.fourth_integer, 34);
+  EXPECT_EQ(x.steel.name.substr(0, 6), "HP 14 ");
+
+  const Reinforcement& bars = x.reinforcement;
+  const TransverseReinforcement& tr = x.transverse;
+  const Prestressing& ps = x.prestressing;
+  const std::vector<std::pair<int, int>> integers = {{bars.first_integer, 51},
+                                                     {bars.layout, 2},
+                                                     {bars.third_integer, 53},
+                                                     {bars.fourth_integer, 54},
+                                                     {bars.rebar_count, 1},
+                                                     {x.confined, 1},
+                                                     {tr.type, 61},
+                                                     {tr.second_integer, 62},
+                                                     {tr.third_integer, 63},
+                                                     {tr.bar_count, 64},
+                                                     {tr.legs_y, 65},
+                                                     {tr.legs_z, 66},
+                                                     {ps.first_integer, 71},
+                                                     {ps.second_integer, 72},
+                                                     {ps.layout, 1},
+                                                     {ps.fourth_integer, 74},
+                                                     {ps.strand_count, 1}};
+  for (std::size_t i = 0; i < integers.size(); ++i) {
+    EXPECT_EQ(integers[i].first, integers[i].second) << "integer " << i;
+  }
+  expect_fields({{"rebar area", bars.rebar_area, 501},
+                 {"rebar diameter", bars.rebar_diameter, 502},
+                 {"cover", bars.cover, 503},
+                 {"reinforcement modulus", bars.modulus, 504},
+                 {"reinforcement yield strength", bars.yield_strength, 505},
+                 {"transverse bar area", tr.bar_area, 601},
+                 {"transverse bar diameter", tr.bar_diameter, 602},
+                 {"transverse spacing", tr.spacing, 603},
+                 {"transverse yield strength", tr.yield_strength, 604},
+                 {"strand diameter", ps.strand_diameter, 701},
+                 {"strand area", ps.strand_area, 702},
+                 {"strand cover", ps.cover, 703},
+                 {"strand ultimate strength", ps.ultimate_strength, 704},
+                 {"initial prestress force", ps.initial_force, 705},
+                 {"sixth real of N7", ps.sixth_real, 706},
+                 {"seventh real of N7", ps.seventh_real, 707}});
+  ASSERT_EQ(x.rebars.size(), 1u);
+  EXPECT_EQ(x.rebars[0].v[4], 1.5);
+  ASSERT_EQ(x.strands.size(), 1u);
+  EXPECT_EQ(x.strands[0].v[0], 2.1);
+
+  EXPECT_EQ(x.n8.value_count, 1);
+  EXPECT_EQ(x.n8.second_integer, 82);
+  EXPECT_EQ(x.n8.third_integer, 83);
+  expect_fields(
+      {{"first real of N8", x.n8.first_real, 801}, {"second real of N8", x.n8.second_real, 802}});
+  EXPECT_EQ(x.n8.values, std::vector<double>{803});
+
+  const SectionRecordN9& n9 = x.n9;
+  const int n9_integers[] = {n9.first_integer,      n9.second_integer,    n9.property_selector,
+                             n9.nonlinear_ei_index, n9.diameter_selector, n9.sixth_integer,
+                             n9.seventh_integer};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(n9_integers[i], 91 + i) << "integer " << i + 1 << " of N9";
+  expect_fields({{"first real of N9", n9.first_real, 901},
+                 {"hardening strain", n9.hardening_strain, 902},
+                 {"ultimate strain", n9.ultimate_strain, 903},
+                 {"strength ratio", n9.strength_ratio, 904}});
+
+  EXPECT_EQ(x.n10.strain_hardening, 1);
+  EXPECT_EQ(x.n10.second_integer, 112);
+  EXPECT_EQ(x.n10.value_count, 1);
+  EXPECT_EQ(x.n10.fourth_integer, 114);
+  expect_fields({{"first real of N10", x.n10.first_real, 1001},
+                 {"second real of N10", x.n10.second_real, 1002}});
+  EXPECT_EQ(x.n10.values, std::vector<double>{1003});
 }
 
 // ---------------------------------------------------------------------------

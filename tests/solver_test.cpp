@@ -369,7 +369,7 @@ TEST(SectionStiffness, NonlinearSectionFollowsTheCurvatureOfTheDeflections) {
   u->wall_sections[1] = WallSection{0.0, 20.0, 1};
   u->cross_sections[1].nonlinear = 1;
   u->cross_sections[1].nonlinear_type = 10;
-  u->cross_sections[1].N9_int[3] = 3;
+  u->cross_sections[1].n9.nonlinear_ei_index = 3;
   u->user_ei[3].n = 2;
   u->user_ei[3].points[1] = {0.0, 0.0};
   u->user_ei[3].points[2] = {50.0, 1e-3};
