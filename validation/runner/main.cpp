@@ -449,6 +449,11 @@ void differences_section(Page& page, const Figures& figs) {
              "(a common grid) the held head's deflection is 1.1 % small. The moment reported at "
              "the held head is half the true one (a known fault, being fixed), so that row is not "
              "yet in the references table.\n"
+          << "- **Silt** (a soil with cohesion and friction) is not compared with a published "
+             "criterion here: its frictional part follows the sand's wedge and flow resistances "
+             "above, but the way the engine combines them with the cohesion (pm = 1.5 pφ + pc "
+             "at b/60, pu = A pφ at 3b/80, one of three curve shapes) is not stated in the "
+             "published sources this suite works from.\n"
           << "- **Single-precision constants** (π as 3.1416, 0.72 as 0.7200000286): differences "
              "of order 1e-5, far below the tolerances.\n\n";
 }
