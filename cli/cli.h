@@ -61,6 +61,16 @@ int run_command(const Args& args);
 int fos_command(const Args& args);
 // kestra embed INPUT --fos F
 int embed_command(const Args& args);
+// kestra convert INPUT [-o OUTPUT]: classic records <-> named input (.toml).
+int convert_command(const Args& args);
+// kestra check INPUT: validate without analysing.
+int check_command(const Args& args);
+
+// Whether a path names a named input (.toml).
+bool is_toml_path(const std::string& path);
+// A whole file; false when it cannot be read.
+bool read_text_file(const std::string& path, std::string& text);
+
 // kestra (no arguments): the files named by NAMES.dat in the working folder.
 int names_file_command();
 

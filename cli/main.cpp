@@ -11,7 +11,8 @@ namespace {
 
 const char* const kUsage =
     "usage: kestra run INPUT [-o DIR] [--csv]\n"
-    "                                   analyse the input data file INPUT; write STEM.out\n"
+    "                                   analyse the input data file INPUT (classic records,\n"
+    "                                   or a named input INPUT.toml); write STEM.out\n"
     "                                   (report), STEM.plt (plot file), STEM.log (iteration\n"
     "                                   log) and STEM.json (results) in DIR (default: beside\n"
     "                                   INPUT); --csv also writes STEM.stageK.csv, the\n"
@@ -25,6 +26,11 @@ const char* const kUsage =
     "                                   every stage reaches F; writes STEM.embed.json\n"
     "                                   --fy: yield stress (lb/in^2 or kN/m^2) for the\n"
     "                                   utilisation of the section at the greatest moment\n"
+    "       kestra check INPUT          validate INPUT without analysing it\n"
+    "       kestra convert INPUT [-o OUTPUT]\n"
+    "                                   classic records to a named input (OUTPUT.toml) or\n"
+    "                                   back (any other OUTPUT; classic to classic adds the\n"
+    "                                   field names); OUTPUT - writes to standard output\n"
     "       kestra                      run as the front end does: the files named by\n"
     "                                   NAMES.dat in the working directory\n"
     "       kestra --help | --version\n"
@@ -44,6 +50,8 @@ constexpr Command kCommands[] = {
     {"run", run_command},
     {"fos", fos_command},
     {"embed", embed_command},
+    {"check", check_command},
+    {"convert", convert_command},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// kestra run: one input data file, outputs beside it or in -o DIR: the
-// report, plot file and iteration log, and the result as JSON (and CSV).
+// kestra run: one input data file (classic records, or a named input .toml),
+// outputs beside it or in -o DIR: the report, plot file and iteration log,
+// and the result as JSON (and CSV).
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 
 #include "cli/cli.h"
 #include "kestra/json.h"
+#include "kestra/named_input.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +69,21 @@ int run_file(const RunRequest& request) {
   const std::string stem = in.stem().string();
   RunPaths paths;
   paths.input = input;
+  if (is_toml_path(input)) {
+    // A named input reaches the engine as the classic records it stands
+    // for; the report names the file the user gave.
+    std::string text;
+    if (!read_text_file(input, text)) {
+      std::cerr << "kestra: the input file \"" << input << "\" cannot be read\n";
+      return kExitInputError;
+    }
+    try {
+      paths.input_text = toml_to_classic(text, in.filename().string());
+    } catch (const NamedInputError& e) {
+      std::cerr << "kestra: " << e.what() << '\n';
+      return kExitInputError;
+    }
+  }
   paths.report = (dir / (stem + ".out")).string();
   paths.plot = (dir / (stem + ".plt")).string();
   paths.log = (dir / (stem + ".log")).string();

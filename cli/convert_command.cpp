@@ -1,0 +1,85 @@
+// kestra convert: classic records to the named (TOML) input and back.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "cli/cli.h"
+#include "kestra/named_input.h"
+
+namespace fs = std::filesystem;
+
+namespace kestra::cli {
+
+bool is_toml_path(const std::string& path) { return fs::path(path).extension() == ".toml"; }
+
+bool read_text_file(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  text = ss.str();
+  return !in.bad();
+}
+
+namespace {
+
+bool write_text_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return !out.fail();
+}
+
+}  // namespace
+
+int convert_command(const Args& args) {
+  std::string input, output;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
+      output = args[++i];
+    } else if (input.empty() && !args[i].empty() && args[i][0] != '-') {
+      input = args[i];
+    } else {
+      return usage_error("unexpected argument \"" + args[i] + "\"");
+    }
+  }
+  if (input.empty()) return usage_error("convert needs an input file");
+  const bool from_toml = is_toml_path(input);
+  if (output.empty()) {
+    output = fs::path(input).replace_extension(from_toml ? ".dat" : ".toml").string();
+  }
+  if (output != "-" && fs::exists(output) && fs::equivalent(output, input)) {
+    return usage_error("convert would write over its input \"" + input + "\"");
+  }
+  std::string text;
+  if (!read_text_file(input, text)) {
+    std::cerr << "kestra: the input file \"" << input << "\" cannot be read\n";
+    return kExitInputError;
+  }
+  const std::string source = fs::path(input).filename().string();
+  std::string result;
+  try {
+    if (from_toml) {
+      result = is_toml_path(output) ? text : toml_to_classic(text, source);
+    } else {
+      result =
+          is_toml_path(output) ? classic_to_toml(text, source) : annotate_classic(text, source);
+    }
+  } catch (const NamedInputError& e) {
+    std::cerr << "kestra: " << e.what() << '\n';
+    return kExitInputError;
+  }
+  if (output == "-") {
+    std::cout << result;
+    return std::cout.good() ? kExitOk : kExitInputError;
+  }
+  if (!write_text_file(output, result)) {
+    std::cerr << "kestra: cannot write \"" << output << "\"\n";
+    return kExitInputError;
+  }
+  return kExitOk;
+}
+
+}  // namespace kestra::cli

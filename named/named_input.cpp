@@ -1,0 +1,93 @@
+// The public entry points of the named input and the converter.
+#include "kestra/named_input.h"
+
+#include "named/classic.h"
+#include "named/toml_layout.h"
+
+namespace kestra {
+
+namespace {
+std::string joined(const std::string& source, const std::string& key_path,
+                   const std::string& message) {
+  std::string s = source;
+  if (!key_path.empty()) s += (s.empty() ? "" : ": ") + key_path;
+  return s + (s.empty() ? "" : ": ") + message;
+}
+}  // namespace
+
+NamedInputError::NamedInputError(const std::string& source, const std::string& key_path,
+                                 const std::string& message)
+    : std::runtime_error(joined(source, key_path, message)),
+      key_path_(key_path),
+      reason_(message) {}
+
+std::string toml_to_classic(std::string_view toml, std::string_view source_name, bool annotate) {
+  return named::write_classic(named::read_toml(toml, std::string(source_name)), annotate);
+}
+
+std::string classic_to_toml(std::string_view classic, std::string_view source_name) {
+  const std::string source(source_name);
+  const named::Run run = named::read_classic(classic, source);
+  const std::string toml = named::write_toml(run, source);
+  // The named form must give back the same records: read it again and
+  // compare, so that a conversion is never silently inexact.
+  const named::Run again = named::read_toml(toml, source + " (converted)");
+  if (named::write_classic(again, false) != named::write_classic(run, false)) {
+    throw NamedInputError(source, "",
+                          "the named form would change the records of this input; keep the "
+                          "classic records");
+  }
+  return toml;
+}
+
+std::string annotate_classic(std::string_view classic, std::string_view source_name) {
+  return named::write_classic(named::read_classic(classic, std::string(source_name)), true);
+}
+
+CheckSummary check_input(std::string_view text, std::string_view source_name, bool is_toml) {
+  const std::string source(source_name);
+  named::Run run;
+  if (is_toml) {
+    run = named::read_toml(text, source);
+  } else {
+    run = named::read_classic(text, source);
+    classic_to_toml(text, source_name);  // the checks of the named input
+  }
+  CheckSummary s;
+  s.problems = static_cast<int>(run.problems.size());
+  s.units = run.KUNIT == 2 ? "si" : "english";
+  return s;
+}
+
+std::string named_input_schema() {
+  std::string out = "{\n";
+  out += "  \"$schema\": \"https://json-schema.org/draft/2020-12/schema\",\n";
+  out += "  \"title\": \"Kestra named input\",\n";
+  out +=
+      "  \"description\": \"Problems of a retaining-wall analysis: construction stages, then "
+      "long-term cases (docs/input.md). Every key of a value ends in its unit.\",\n";
+  out += "  \"type\": \"object\",\n";
+  out += "  \"additionalProperties\": false,\n";
+  out += "  \"required\": [\"units\", \"stage\"],\n";
+  out += "  \"properties\": {\n";
+  out +=
+      "    \"units\": {\"enum\": [\"english\", \"si\"], \"description\": \"unit system of every "
+      "value: english (inches, feet, pounds) or si (metres, millimetres, kilonewtons)\"},\n";
+  out +=
+      "    \"stage\": {\"type\": \"array\", \"minItems\": 1, \"description\": \"the problems: "
+      "construction stages, then long-term cases\"}\n";
+  out += "  },\n";
+  out += "  \"if\": {\"properties\": {\"units\": {\"const\": \"si\"}}},\n";
+  out +=
+      "  \"then\": {\"properties\": {\"stage\": {\"items\": {\"$ref\": \"#/$defs/si_stage\"}}}},\n";
+  out +=
+      "  \"else\": {\"properties\": {\"stage\": {\"items\": {\"$ref\": "
+      "\"#/$defs/english_stage\"}}}},\n";
+  out += "  \"$defs\": {\n";
+  out += "    \"english_stage\": " + named::stage_schema(false, 4) + ",\n";
+  out += "    \"si_stage\": " + named::stage_schema(true, 4) + "\n";
+  out += "  }\n}\n";
+  return out;
+}
+
+}  // namespace kestra
