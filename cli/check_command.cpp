@@ -9,6 +9,10 @@
 namespace kestra::cli {
 
 int check_command(const Args& args) {
+  if (args.size() == 1 && args[0] == "--schema") {
+    std::cout << named_input_schema();
+    return std::cout.good() ? kExitOk : kExitInputError;
+  }
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
     return usage_error("check needs one input file");
   }

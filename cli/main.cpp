@@ -27,6 +27,7 @@ const char* const kUsage =
     "                                   --fy: yield stress (lb/in^2 or kN/m^2) for the\n"
     "                                   utilisation of the section at the greatest moment\n"
     "       kestra check INPUT          validate INPUT without analysing it\n"
+    "       kestra check --schema       print the JSON Schema of the named input\n"
     "       kestra convert INPUT [-o OUTPUT]\n"
     "                                   classic records to a named input (OUTPUT.toml) or\n"
     "                                   back (any other OUTPUT; classic to classic adds the\n"

@@ -289,11 +289,12 @@ LayerRecord read_layer(Scope& s, bool describing) {
   return l;
 }
 
-SoilRecords read_soil(Scope& s) {
+SoilRecords read_soil(Scope& s, double HW) {
   SoilRecords o;
   const bool d = s.describing();
-  o.H = s.real("excavation_depth", Unit::kGrid, Need::kRequired, kNonNegative, 0.0,
-               "free height: depth of the excavation level below the top of the wall");
+  o.H = s.real("excavation_depth", Unit::kGrid, Need::kOptional, kNonNegative, HW,
+               "free height: depth of the excavation level below the top of the wall (by "
+               "default the excavation depth of the wall)");
   o.WA = s.real("width_for_earth_pressure", Unit::kGrid, Need::kRequired, kPositive, 0.0,
                 "width of wall loaded by earth pressure (WA)");
   o.WP = s.real("width_for_soil_resistance", Unit::kGrid, Need::kRequired, kPositive, 0.0,
@@ -370,8 +371,8 @@ SoilRecords read_soil(Scope& s) {
 
 CurveRecord read_curve(Scope& s, int NI) {
   CurveRecord c;
-  c.station = s.integer("station", Need::kRequired, Range::from_to(0, NI), 0,
-                        "station of the curve (depth / increment length)");
+  c.station = s.integer("station", Need::kRequired, Range::from_to(0, s.describing() ? kInf : NI),
+                        0, "station of the curve (depth / increment length)");
   c.PM = s.real("p_multiplier", Unit::kNone, Need::kOptional, kAny, 1.0, "p-multiplier");
   c.YM = s.real("y_multiplier", Unit::kNone, Need::kOptional, kAny, 1.0, "y-multiplier");
   c.y = s.reals("y", Unit::kGrid, Need::kRequired, 2, kMaxCurvePoints, kAny,
@@ -466,7 +467,7 @@ void read_stage(Scope& s, Problem& p, const Problem* before, int index) {
   for (Scope& pt : s.tables("specified", Need::kOptional, 0, kMaxSpecifiedPoints,
                             "specified deflections and slopes")) {
     SpecifiedPointRecord r;
-    r.station = pt.integer("station", Need::kRequired, Range::from_to(-1, d ? 1e9 : p.NI + 1), 0,
+    r.station = pt.integer("station", Need::kRequired, Range::from_to(-1, d ? kInf : p.NI + 1), 0,
                            "station of the point");
     const bool has_d = pt.has("deflection", Unit::kGrid), has_s = pt.has("slope", Unit::kRadians);
     r.deflection =
@@ -529,7 +530,7 @@ void read_stage(Scope& s, Problem& p, const Problem* before, int index) {
       u.finish();
       p.user_ei.push_back(r);
     }
-    const Range stations = Range::from_to(0, d ? 1e9 : p.NI);
+    const Range stations = Range::from_to(0, d ? kInf : p.NI);
     for (Scope& l : s.tables("loads", Need::kOptional, 0, 1000,
                              "distributed loads, torques and axial loads over station ranges")) {
       LoadRecord r;
@@ -632,7 +633,7 @@ void read_stage(Scope& s, Problem& p, const Problem* before, int index) {
                "neither the earth pressure nor the soil resistance is generated from the "
                "soil: remove this table");
       }
-      p.soil = read_soil(*so);
+      p.soil = read_soil(*so, p.HW);
       p.has_soil = true;
       if (!d) {
         const double length = p.NI * p.DH;

@@ -361,7 +361,7 @@ void write_stage(Out& o, const Run& run, std::size_t index) {
   if (p.wants_soil()) {
     const SoilRecords& s = p.soil;
     o.header("[stage.soil]");
-    o.real("excavation_depth", Unit::kGrid, s.H);
+    o.real_if("excavation_depth", Unit::kGrid, s.H, p.HW);
     o.real("width_for_earth_pressure", Unit::kGrid, s.WA);
     o.real("width_for_soil_resistance", Unit::kGrid, s.WP);
     o.real("water_table_backfill", Unit::kGrid, s.water_backfill);

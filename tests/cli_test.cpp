@@ -81,8 +81,8 @@ TEST(Cli, RunStopShowsItsCode) {
       read_file(kestra::test::source_path("examples/traced_anchored_english.dat"));
   std::string input = traced;
   // Both layers end above the excavation level (240 in).
-  const std::string deep = "4 480.0\n";
-  input.replace(input.find(deep), deep.size(), "4 200.0\n");
+  const std::string deep = "4 480.0 ";
+  input.replace(input.find(deep), deep.size(), "4 200.0 ");
   write_file(dir / "stop.dat", input);
   EXPECT_EQ(run_cli("run stop.dat", dir.path()), 2);
   const std::string err = read_file(dir / "stderr.txt");
@@ -99,8 +99,8 @@ TEST(Cli, SpringsWithoutGeneratedCurvesAreRefused) {
   ScratchDir dir;
   std::string input =
       read_file(kestra::test::source_path("examples/earth_pressure_springs_english.dat"));
-  const std::string control = "1 0 1 1 0 4 2 0 1 0 1 0\n";
-  input.replace(input.find(control), control.size(), "1 0 1 1 0 4 1 0 1 0 1 0\n");
+  const std::string control = "1 0 1 1 0 4 2 0 1 0 1 0 ";
+  input.replace(input.find(control), control.size(), "1 0 1 1 0 4 1 0 1 0 1 0 ");
   write_file(dir / "springs.dat", input);
   EXPECT_EQ(run_cli("run springs.dat", dir.path()), 4);
   const std::string report = read_file(dir / "springs.out");

@@ -1,0 +1,467 @@
+// The named (TOML) input and the converter: every example converts to the
+// named input and back and gives the reviewed outputs byte for byte; the
+// worked examples of docs/input.md and the README's tiny problem analyse a
+// wall; a bad named input gives one message that names its key path, and
+// exit status 1.
+#include "kestra/named_input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestra::test::first_difference;
+using kestra::test::read_file;
+using kestra::test::ScratchDir;
+using kestra::test::source_path;
+using kestra::test::split_lines;
+using kestra::test::write_file;
+
+constexpr const char* kDateEpoch = "1772874303";
+
+struct CliRun {
+  int status = -1;
+  std::string err;
+};
+
+// The kestra command in `dir`, as the golden tests run it.
+CliRun kestra(const ScratchDir& dir, const std::string& args) {
+  const std::string cmd = "cd '" + dir.path().string() + "' && SOURCE_DATE_EPOCH=" + kDateEpoch +
+                          " '" + KESTRA_CLI_PATH + "' " + args + " >stdout.txt 2>stderr.txt";
+  const int status = std::system(cmd.c_str());
+  CliRun r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = read_file(dir / "stderr.txt");
+  return r;
+}
+
+std::vector<std::string> example_names() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(source_path("examples"))) {
+    if (e.path().extension() == ".dat") names.push_back(e.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A report without the two banner lines that name the input file's place.
+std::string without_input_name(const std::string& report) {
+  std::string out;
+  for (const std::string& line : split_lines(report)) {
+    if (line.rfind("     Path to file locations", 0) == 0) continue;
+    if (line.rfind("     Name of input data file", 0) == 0) continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The shipped TOML of each example is what the converter makes of its
+// classic records, so the two cannot drift apart.
+TEST(NamedExamples, ShippedTomlIsTheConversionOfTheRecords) {
+  for (const std::string& name : example_names()) {
+    const std::string toml =
+        kestra::classic_to_toml(read_file(source_path("examples/" + name + ".dat")), name + ".dat");
+    EXPECT_EQ(first_difference(read_file(source_path("examples/" + name + ".toml")), toml), "")
+        << "examples/" << name << ".toml: regenerate with build/kestra convert examples/" << name
+        << ".dat -o examples/" << name << ".toml";
+  }
+}
+
+// Classic records to TOML and back, analysed: the reviewed report, plot file
+// and log, byte for byte. The TOML itself, analysed: the same, but for the
+// banner lines that name the input file.
+TEST(NamedExamples, RoundTripGivesTheReviewedOutputs) {
+  for (const std::string& name : example_names()) {
+    SCOPED_TRACE(name);
+    ScratchDir dir;
+    const std::string toml =
+        kestra::classic_to_toml(read_file(source_path("examples/" + name + ".dat")), name + ".dat");
+    write_file(dir / (name + ".dat"), kestra::toml_to_classic(toml, name + ".toml"));
+    ASSERT_EQ(kestra(dir, "run '" + name + ".dat'").status, 0);
+    const std::string stem = "tests/expected/" + name;
+    for (const char* ext : {".out", ".plt", ".log"}) {
+      EXPECT_EQ(first_difference(read_file(source_path(stem + ext)), read_file(dir / (name + ext))),
+                "")
+          << ext;
+    }
+
+    ScratchDir named;
+    write_file(named / (name + ".toml"), toml);
+    const CliRun r = kestra(named, "run '" + name + ".toml'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(first_difference(without_input_name(read_file(source_path(stem + ".out"))),
+                               without_input_name(read_file(named / (name + ".out")))),
+              "");
+    EXPECT_EQ(
+        first_difference(read_file(source_path(stem + ".plt")), read_file(named / (name + ".plt"))),
+        "");
+    EXPECT_EQ(
+        first_difference(read_file(source_path(stem + ".log")), read_file(named / (name + ".log"))),
+        "");
+  }
+}
+
+// The stages of a run map onto the classic problems: three construction
+// stages (stage count 3, end records 1 and 2, then 9 before the long-term
+// case) and a long-term case (stage count 0, end record 0) need no explicit
+// stage count or end record.
+TEST(NamedStages, ConstructionStagesThenLongTermNeedNoCodes) {
+  const std::string toml = kestra::classic_to_toml(
+      read_file(source_path("examples/staged_excavation_english.dat")), "staged");
+  EXPECT_EQ(toml.find("stage_count"), std::string::npos);
+  EXPECT_EQ(toml.find("end_record"), std::string::npos);
+  EXPECT_NE(toml.find("long_term = true"), std::string::npos);
+  const std::string classic = kestra::toml_to_classic(toml, "staged", false);
+  std::vector<std::string> control, ends;
+  const auto lines = split_lines(classic);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("Staged excavation", 0) == 0) control.push_back(lines[i + 1]);
+  }
+  ASSERT_EQ(control.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(control[k].substr(0, 17),
+              std::string(k < 3 ? "1 0 1 1 0 2 2 0 3" : "1 0 1 1 0 2 2 0 0"));
+  }
+}
+
+// A value left empty in classic records keeps what the engine's table held:
+// the second problem's tie-back takes its area, modulus and the rest from the
+// first; an empty distributed-load value is 0, as the engine reads it into a
+// fresh record.
+TEST(NamedConverter, EmptyValuesResolveAsTheEngineReadsThem) {
+  std::string first = read_file(source_path("examples/traced_anchored_english.dat"));
+  // Two stages of one run: the first announces the second.
+  const std::string control = "1 0 1 1 0 2 2 0 1 0 1 0";
+  first.replace(first.find(control), control.size(), "1 0 1 1 0 2 2 0 2 0 1 0");
+  const std::size_t end = first.rfind("\n0 ");
+  ASSERT_NE(end, std::string::npos);
+  std::string two = first.substr(0, end) + "\n1\n" + first.substr(0, end) + "\n0\n";
+  const std::string tieback = "5.0 1.0 29.0E6 15.0 15.0 8.0 20000.0";
+  const std::size_t second = two.find(tieback, two.find(tieback) + 1);
+  ASSERT_NE(second, std::string::npos);
+  two.replace(second, tieback.size(), "6.0,,, 20.0 /");
+  const std::string toml = kestra::classic_to_toml(two, "two");
+  const std::size_t stage2 = toml.find("[[stage]]", toml.find("[[stage]]") + 1);
+  const std::string tail = toml.substr(stage2);
+  EXPECT_NE(tail.find("depth_ft = 6.0\narea_in2 = 1.0\nmodulus_psi = 2.9e+07\n"
+                      "unbonded_length_ft = 20.0\nangle_deg = 15.0\nspacing_ft = 8.0\n"
+                      "prestress_lb = 20000.0"),
+            std::string::npos)
+      << tail;
+}
+
+// Classic codes that the named input does not write are refused with the
+// problem and what to write instead, and a classic input that cannot be read
+// names its line.
+TEST(NamedConverter, RefusesWhatItCannotWriteExactly) {
+  std::string text = read_file(source_path("examples/traced_anchored_english.dat"));
+  std::string kpyg = text;
+  kpyg.replace(kpyg.find("1 0 1 1 0 2 2 0 1 0 1 0"), 23, "1 0 1 1 0 2 1 0 1 0 1 0");
+  try {
+    kestra::classic_to_toml(kpyg, "k.dat");
+    FAIL() << "KPYG 1 converted";
+  } catch (const kestra::NamedInputError& e) {
+    EXPECT_EQ(e.key_path(), "problem 1");
+    EXPECT_NE(std::string(e.what()).find("KPYG"), std::string::npos) << e.what();
+  }
+  try {
+    kestra::classic_to_toml(text.substr(0, text.size() / 2), "half.dat");
+    FAIL() << "a cut input converted";
+  } catch (const kestra::NamedInputError& e) {
+    EXPECT_NE(std::string(e.what()).find("half.dat"), std::string::npos) << e.what();
+  }
+}
+
+// The shipped schema is the one the reader describes.
+TEST(NamedSchema, ShippedSchemaIsCurrent) {
+  EXPECT_EQ(first_difference(read_file(source_path("docs/kestra-input.schema.json")),
+                             kestra::named_input_schema()),
+            "")
+      << "regenerate with build/kestra check --schema > docs/kestra-input.schema.json";
+}
+
+// ---------------------------------------------------------------------------
+// Bad inputs: one line naming the key path, exit status 1, for check and run.
+
+const char* const kGood = R"(units = "english"
+[[stage]]
+title = "Cantilever"
+earth_pressure = "none"
+soil_resistance = "user"
+[stage.wall]
+increments = 20
+increment_length_in = 6.0
+excavation_depth_in = 60.0
+element_width_in = 12.0
+[[stage.wall.sections]]
+top_ft = 0.0
+bottom_ft = 10.0
+cross_section = "PILE"
+[stage.solution]
+max_deflection_in = 10.0
+tolerance_in = 0.001
+max_iterations = 20
+[[stage.cross_sections]]
+name = "PILE"
+type = "general"
+moment_of_inertia_in4 = 500.0
+youngs_modulus_psi = 29.0e6
+[[stage.tiebacks]]
+depth_ft = 2.0
+area_in2 = 1.0
+modulus_psi = 29.0e6
+unbonded_length_ft = 10.0
+angle_deg = 15.0
+spacing_ft = 8.0
+[[stage.py_curves]]
+station = 15
+y_in = [-1.0, 0.0, 1.0]
+p_lb_per_in = [100.0, 0.0, -100.0]
+)";
+
+struct BadInput {
+  const char* name;
+  const char* from;  // replaced in kGood (or appended when empty)
+  const char* to;
+  const char* message;  // the line after "kestra: bad.toml: " (its beginning for TOML syntax)
+};
+
+const BadInput kBad[] = {
+    {"wrong type", "increments = 20", "increments = \"20\"",
+     "stage 1 > wall > increments: expected a whole number from 1 to 407, found \"20\""},
+    {"text for a number", "angle_deg = 15.0", "angle_deg = \"15deg\"",
+     "stage 1 > tiebacks[0] > angle_deg: expected a number from 0 to 90, found \"15deg\""},
+    {"out of range", "angle_deg = 15.0", "angle_deg = 120.0",
+     "stage 1 > tiebacks[0] > angle_deg: expected a number from 0 to 90, found 120.0"},
+    {"unknown key", "element_width_in = 12.0", "element_width_in = 12.0\nelement_widht_in = 1.0",
+     "stage 1 > wall > element_widht_in: unknown key here; the keys of this table are increments, "
+     "increment_length_in, height_in, excavation_depth_in, element_width_in, hinges_at_tiebacks, "
+     "sections"},
+    {"missing key", "tolerance_in = 0.001\n", "",
+     "stage 1 > solution > tolerance_in: missing: expected deflection closure tolerance (inches)"},
+    {"wrong unit system", "excavation_depth_in = 60.0", "excavation_depth_m = 1.5",
+     "stage 1 > wall > excavation_depth_m: this input is in English units: give "
+     "excavation_depth_in (inches)"},
+    {"unknown soil model", "soil_resistance = \"user\"",
+     "soil_resistance = \"generated\"\n[stage.soil]\nexcavation_depth_in = 60.0\n"
+     "width_for_earth_pressure_in = 12.0\nwidth_for_soil_resistance_in = 12.0\n"
+     "water_table_backfill_in = 500.0\nwater_table_excavation_in = 500.0\n"
+     "[[stage.soil.layers]]\nmodel = \"gravel\"\nbottom_in = 200.0\n",
+     "stage 1 > soil > layers[0] > model: expected one of \"soft_clay\", "
+     "\"stiff_clay_free_water\", "
+     "\"stiff_clay_dry\", \"sand\", \"silt\", \"rock\" or \"weak_rock\", found \"gravel\""},
+    {"stage without wall data",
+     "[[stage.wall.sections]]\ntop_ft = 0.0\nbottom_ft = 10.0\n"
+     "cross_section = \"PILE\"\n",
+     "",
+     "stage 1 > wall > sections: missing: the first stage must give its wall sections (a stage "
+     "without wall data has nothing to analyse)"},
+    {"later stage without wall data", "",
+     "[[stage]]\ntitle = \"Two\"\nearth_pressure = \"none\"\nsoil_resistance = \"none\"\n"
+     "[stage.wall]\nincrements = 20\nincrement_length_in = 6.0\nexcavation_depth_in = 60.0\n"
+     "element_width_in = 12.0\n[stage.solution]\nmax_deflection_in = 10.0\ntolerance_in = 0.001\n"
+     "max_iterations = 20\n",
+     "stage 2 > wall > sections: missing: give the wall sections of this stage, or set "
+     "reuse_previous = true to keep those of the stage before"},
+    {"no such cross section", "cross_section = \"PILE\"", "cross_section = \"PIPE\"",
+     "stage 1 > wall > sections[0] > cross_section: expected the number or the name of a cross "
+     "section of this stage, found \"PIPE\""},
+    {"not TOML", "increments = 20", "increments = = 20",
+     "line 7, column 14: not valid TOML: "},
+};
+
+TEST(NamedInputErrors, OneLineNamingTheKeyPathAndStatusOne) {
+  ScratchDir dir;
+  write_file(dir / "good.toml", kGood);
+  ASSERT_EQ(kestra(dir, "check good.toml").status, 0) << read_file(dir / "stderr.txt");
+  for (const BadInput& b : kBad) {
+    SCOPED_TRACE(b.name);
+    std::string text = kGood;
+    if (std::string(b.from).empty()) {
+      text += b.to;
+    } else {
+      const std::size_t at = text.find(b.from);
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, std::string(b.from).size(), b.to);
+    }
+    write_file(dir / "bad.toml", text);
+    for (const char* command : {"check", "run"}) {
+      const CliRun r = kestra(dir, std::string(command) + " bad.toml");
+      EXPECT_EQ(r.status, 1) << command;
+      const std::string expected = std::string("kestra: bad.toml: ") + b.message;
+      EXPECT_EQ(r.err.substr(0, expected.size()), expected) << command;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      if (std::string(b.name) != "not TOML") {
+        EXPECT_EQ(r.err, expected + "\n") << command;
+      }
+    }
+    EXPECT_FALSE(fs::exists(dir / "bad.out"));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Problems written from the documentation alone analyse a wall.
+
+// The code block that follows `<!-- test: NAME -->` in a Markdown file.
+std::map<std::string, std::string> tagged_blocks(const std::string& markdown) {
+  std::map<std::string, std::string> out;
+  const std::vector<std::string> lines = split_lines(markdown);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string tag = "<!-- test: ";
+    if (lines[i].rfind(tag, 0) != 0) continue;
+    const std::string name = lines[i].substr(tag.size(), lines[i].find(" -->") - tag.size());
+    std::size_t k = i + 1;
+    while (k < lines.size() && lines[k].rfind("```", 0) != 0) ++k;
+    std::string block;
+    for (++k; k < lines.size() && lines[k].rfind("```", 0) != 0; ++k) block += lines[k] + "\n";
+    out[name] = block;
+  }
+  return out;
+}
+
+struct Row {
+  int station;
+  double x, deflection, slope, moment, shear, soil, net, ei;
+};
+
+// The RESULTS table of the (last) problem of a report.
+std::vector<Row> results(const std::string& report) {
+  std::vector<Row> rows;
+  bool in = false;
+  for (const std::string& line : split_lines(report)) {
+    if (line.find("STA I      X") != std::string::npos) {
+      in = true;
+      rows.clear();
+      continue;
+    }
+    if (!in) continue;
+    Row r{};
+    if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %lf", &r.station, &r.x,
+                    &r.deflection, &r.slope, &r.moment, &r.shear, &r.soil, &r.net, &r.ei) == 9) {
+      rows.push_back(r);
+    } else if (!rows.empty()) {
+      in = false;
+    }
+  }
+  return rows;
+}
+
+struct Analysed {
+  int status = -1;
+  std::string report, err;
+  std::vector<Row> rows;
+};
+
+Analysed analyse(const std::string& name, const std::string& text) {
+  ScratchDir dir;
+  write_file(dir / name, text);
+  Analysed a;
+  const CliRun r = kestra(dir, "run '" + name + "'");
+  a.status = r.status;
+  a.err = r.err;
+  a.report = read_file(dir / (fs::path(name).stem().string() + ".out"));
+  a.rows = results(a.report);
+  return a;
+}
+
+void expect_analysed(const Analysed& a) {
+  EXPECT_EQ(a.status, 0) << a.err;
+  EXPECT_NE(a.report.find("NUMBER OF ITERATIONS :"), std::string::npos);
+  EXPECT_EQ(a.report.find("EXCEEDED"), std::string::npos);
+  EXPECT_EQ(a.report.find("NOT CLOSED"), std::string::npos);
+  EXPECT_EQ(a.report.find("NO WALL SECTIONS"), std::string::npos);
+  EXPECT_FALSE(a.rows.empty());
+}
+
+const Row& largest_moment(const std::vector<Row>& rows) {
+  return *std::max_element(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return std::fabs(a.moment) < std::fabs(b.moment);
+  });
+}
+
+// The three problems a new user writes from docs/input.md. The cantilever
+// leans toward the excavation and bends with its retained face in tension
+// (positive moment); the anchored wall spans between its tie-back and the
+// excavation with the excavation face in tension (negative moment) and its
+// anchor pulls it back (negative force); the test pile is in equilibrium
+// under its head load and the soil.
+TEST(NamedDocs, WorkedExamplesAnalyse) {
+  const auto blocks = tagged_blocks(read_file(source_path("docs/input.md")));
+  ASSERT_EQ(blocks.count("cantilever_sand_si"), 1u);
+  ASSERT_EQ(blocks.count("anchored_soft_clay_english"), 1u);
+  ASSERT_EQ(blocks.count("pile_load_test_english"), 1u);
+  {
+    const Analysed a = analyse("cantilever.toml", blocks.at("cantilever_sand_si"));
+    expect_analysed(a);
+    ASSERT_EQ(a.rows.size(), 41u);
+    EXPECT_GT(a.rows.front().deflection, 0.0);
+    for (const Row& r : a.rows) EXPECT_LE(r.deflection, a.rows.front().deflection);
+    EXPECT_GT(largest_moment(a.rows).moment, 0.0);
+  }
+  {
+    const Analysed a = analyse("anchored.toml", blocks.at("anchored_soft_clay_english"));
+    expect_analysed(a);
+    const std::size_t at = a.report.find("FORCE/TIE BACK");
+    ASSERT_NE(at, std::string::npos);
+    const std::vector<std::string> tail = split_lines(a.report.substr(at));
+    ASSERT_GE(tail.size(), 4u);
+    int n = 0, sta = 0;
+    double x = 0, hor = 0, along = 0, per_anchor = 0;
+    ASSERT_EQ(std::sscanf(tail[3].c_str(), "%d %d %lf %lf %lf %lf", &n, &sta, &x, &hor, &along,
+                          &per_anchor),
+              6)
+        << tail[3];
+    EXPECT_LT(per_anchor, 0.0);
+    const Row& m = largest_moment(a.rows);
+    EXPECT_LT(m.moment, 0.0);
+    EXPECT_GT(m.x, 5.0);  // below the tie-back
+  }
+  {
+    const Analysed a = analyse("pile.toml", blocks.at("pile_load_test_english"));
+    expect_analysed(a);
+    ASSERT_EQ(a.rows.size(), 81u);
+    // The soil takes the head load: the soil reactions (lb/in over 6 in
+    // increments, half stations at the ends) balance 20 kips, and their
+    // moment about the head vanishes against the largest moment.
+    double force = 20000.0, moment = 0.0;
+    for (const Row& r : a.rows) {
+      const double w = (r.station == 0 || r.station == 80) ? 0.5 : 1.0;
+      force += w * r.soil * 6.0;
+      moment += w * r.soil * 6.0 * r.x * 12.0;
+    }
+    EXPECT_NEAR(force, 0.0, 20.0);
+    EXPECT_LT(std::fabs(moment), 0.005 * std::fabs(largest_moment(a.rows).moment));
+    EXPECT_GT(a.rows.front().deflection, 0.0);
+  }
+}
+
+// The README's tiny problem analyses its wall: held at its top and tip with
+// a load at mid-height, it deflects there by P L^3 / (48 EI) with a moment of
+// -P L / 4 (the excavation face in tension), each support taking half.
+TEST(NamedDocs, ReadmeProblemAnalysesItsWall) {
+  const auto blocks = tagged_blocks(read_file(source_path("README.md")));
+  ASSERT_EQ(blocks.count("tiny"), 1u);
+  const Analysed a = analyse("tiny.dat", blocks.at("tiny"));
+  expect_analysed(a);
+  ASSERT_EQ(a.rows.size(), 41u);
+  const double P = 1000.0, L = 240.0, EI = 29.0e6 * 1000.0;
+  EXPECT_NEAR(a.rows[20].deflection, P * L * L * L / (48.0 * EI),
+              0.01 * P * L * L * L / (48.0 * EI));
+  EXPECT_NEAR(a.rows[20].moment, -P * L / 4.0, 0.01 * P * L / 4.0);
+  EXPECT_EQ(a.rows.front().deflection, 0.0);
+  EXPECT_EQ(a.rows.back().deflection, 0.0);
+  EXPECT_NE(a.report.find("-5.0000E+02"), std::string::npos);
+}
+
+}  // namespace
