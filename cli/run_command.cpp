@@ -1,13 +1,13 @@
 // kestra run: one input data file (classic records, or a named input .toml),
 // outputs beside it or in -o DIR: the report, plot file and iteration log,
 // and the result as JSON (and CSV).
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 #include "cli/cli.h"
 #include "kestra/json.h"

@@ -80,7 +80,7 @@ TEST(NamedExamples, ShippedTomlIsTheConversionOfTheRecords) {
 
 // Classic records to TOML and back, analysed: the reviewed report, plot file
 // and log, byte for byte. The TOML itself, analysed: the same, but for the
-// banner lines that name the input file.
+// banner, which names the .toml file.
 TEST(NamedExamples, RoundTripGivesTheReviewedOutputs) {
   for (const std::string& name : example_names()) {
     SCOPED_TRACE(name);
@@ -88,7 +88,9 @@ TEST(NamedExamples, RoundTripGivesTheReviewedOutputs) {
     const std::string toml =
         kestra::classic_to_toml(read_file(source_path("examples/" + name + ".dat")), name + ".dat");
     write_file(dir / (name + ".dat"), kestra::toml_to_classic(toml, name + ".toml"));
-    ASSERT_EQ(kestra(dir, "run '" + name + ".dat'").status, 0);
+    // 0, or 4 for the examples whose analysis fails on purpose.
+    const int status = kestra(dir, "run '" + name + ".dat'").status;
+    ASSERT_TRUE(status == 0 || status == 4) << status;
     const std::string stem = "tests/expected/" + name;
     for (const char* ext : {".out", ".plt", ".log"}) {
       EXPECT_EQ(first_difference(read_file(source_path(stem + ext)), read_file(dir / (name + ext))),
@@ -99,7 +101,10 @@ TEST(NamedExamples, RoundTripGivesTheReviewedOutputs) {
     ScratchDir named;
     write_file(named / (name + ".toml"), toml);
     const CliRun r = kestra(named, "run '" + name + ".toml'");
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, status) << r.err;
+    EXPECT_NE(read_file(named / (name + ".out"))
+                  .find("     Name of input data file     : " + name + ".toml\n"),
+              std::string::npos);
     EXPECT_EQ(first_difference(without_input_name(read_file(source_path(stem + ".out"))),
                                without_input_name(read_file(named / (name + ".out")))),
               "");
@@ -277,8 +282,7 @@ const BadInput kBad[] = {
     {"no such cross section", "cross_section = \"PILE\"", "cross_section = \"PIPE\"",
      "stage 1 > wall > sections[0] > cross_section: expected the number or the name of a cross "
      "section of this stage, found \"PIPE\""},
-    {"not TOML", "increments = 20", "increments = = 20",
-     "line 7, column 14: not valid TOML: "},
+    {"not TOML", "increments = 20", "increments = = 20", "line 7, column 14: not valid TOML: "},
 };
 
 TEST(NamedInputErrors, OneLineNamingTheKeyPathAndStatusOne) {
