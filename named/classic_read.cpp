@@ -21,7 +21,7 @@ struct Kept {
   ControlData c;
   Table<SpecifiedPoint, kMaxSpecifiedPoints> specified;
   Table<WallSection, kMaxWallSections> walls;
-  Table<CrossSection, kMaxCrossSections> sections;
+  Table<SectionRecord, kMaxCrossSections> sections;
   Table<UserEiTable, kMaxUserEiTables> user_ei;
   Table<TieBack, kMaxTieBacks> tie_backs;
   int reduction_option = 0;
@@ -419,7 +419,7 @@ class Reader {
     }
   }
 
-  void read_cross_section(CrossSection& cs, int n) {
+  void read_cross_section(SectionRecord& cs, int n) {
     const std::string tag = " of cross section " + std::to_string(n);
     in_.begin_record("the header record" + tag);
     in_.read(cs.header_unused1, "the first value of the header");
@@ -513,7 +513,7 @@ class Reader {
     read_values(cs.N10_values, n10, "a value record after N10" + tag);
   }
 
-  void read_sets(CrossSection& cs, int n) {
+  void read_sets(SectionRecord& cs, int n) {
     const std::string tag = " of cross section " + std::to_string(n);
     int m = 0;
     in_.begin_record("the set-count record of the moment-curvature sets" + tag);

@@ -68,7 +68,7 @@ std::string nth(const char* what, std::size_t k) {
   return std::string(what) + " " + std::to_string(k + 1);
 }
 
-void write_cross_section(Writer& w, const CrossSection& cs, std::size_t n) {
+void write_cross_section(Writer& w, const SectionRecord& cs, std::size_t n) {
   w.i(cs.header_unused1)
       .i(cs.header_unused2)
       .i(cs.elastic_type)
@@ -141,7 +141,7 @@ void write_cross_section(Writer& w, const CrossSection& cs, std::size_t n) {
   for (double v : cs.N10_values) w.r(v).end("value after N10");
 }
 
-void write_sets(Writer& w, const CrossSection& cs, std::size_t n) {
+void write_sets(Writer& w, const SectionRecord& cs, std::size_t n) {
   w.i(cs.sets_unused)
       .i(static_cast<int>(cs.sets.size()))
       .end(nth("cross section", n) + ": (unused) NUMBER OF MOMENT-CURVATURE SETS");

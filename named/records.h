@@ -19,6 +19,54 @@ struct SpecifiedPointRecord {
   double slope = 0.0;
 };
 
+// A cross section as its classic records hold it: the elastic geometry and
+// property records (top and bottom), the shape records, the nonlinear
+// records N1 to N10 and the moment-curvature sets, each value where its
+// record puts it. A nonlinear section's N1 values take the places of the
+// elastic values they stand for (G1, P11, P2, P3, P4, P6, P7, P8, P9).
+struct SectionRecord {
+  int header_unused1 = 0;
+  int header_unused2 = 0;
+  int elastic_type = 0;
+  int nonlinear = 0;  // 0 elastic, otherwise nonlinear
+  std::string name;
+  double G_top[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  double P_top[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  double G_bot[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  double P_bot[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  int taper = 0;
+  int aisc_code = 0;
+  int shape_int1 = 0;
+  double shape_thickness = 0.0;
+  int diameter_selector = 0;
+  int shape_int2 = 0;
+  std::string shape_name;
+  int nonlinear_type = 0;
+  double D[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  double M[6] = {0, 0, 0, 0, 0, 0};
+  int N3_int[4] = {0, 0, 0, 0};
+  std::string steel_name;
+  int N5_int[5] = {0, 0, 0, 0, 0};
+  double N5_real[5] = {0, 0, 0, 0, 0};
+  int confined = 0;
+  int N6_int[6] = {0, 0, 0, 0, 0, 0};
+  double N6_real[4] = {0, 0, 0, 0};
+  std::vector<FiveReals> rebars;
+  int N7_int[5] = {0, 0, 0, 0, 0};
+  double N7_real[7] = {0, 0, 0, 0, 0, 0, 0};
+  std::vector<FiveReals> strands;
+  int N8_int[3] = {0, 0, 0};
+  double N8_real[2] = {0, 0};
+  std::vector<double> N8_values;
+  int N9_int[7] = {0, 0, 0, 0, 0, 0, 0};
+  double N9_real[4] = {0, 0, 0, 0};
+  int N10_int[4] = {0, 0, 0, 0};
+  double N10_real[2] = {0, 0};
+  std::vector<double> N10_values;
+  int sets_unused = 0;
+  std::vector<MomentCurvatureSet> sets;
+};
+
 struct LoadRecord {
   int CONTD = 1, FROM = 0, TO = 0;
   double Q = 0.0, T = 0.0, P = 0.0;
@@ -89,7 +137,7 @@ struct Problem {
   std::vector<SpecifiedPointRecord> points;
   // Wall data (NWS above 0).
   std::vector<WallSection> wall_sections;
-  std::vector<CrossSection> cross_sections;
+  std::vector<SectionRecord> cross_sections;
   std::vector<UserEiRecord> user_ei;
   std::vector<LoadRecord> loads;
   std::vector<SupportRecord> supports;

@@ -103,8 +103,8 @@ void read_elastic_geometry(Scope& s, double (&g)[8], double (&p)[11], bool neede
                 "Young's modulus of the section");
 }
 
-CrossSection read_cross_section(Scope& s) {
-  CrossSection cs;
+SectionRecord read_cross_section(Scope& s) {
+  SectionRecord cs;
   cs.name = s.text("name", 80, Need::kOptional, "name of the cross section (echoed)");
   const int type =
       s.choice("type", kSectionTypes, Need::kRequired, 0,
@@ -501,7 +501,7 @@ void read_stage(Scope& s, Problem& p, const Problem* before, int index) {
     for (Scope& c : s.tables("cross_sections", need_in(s, true), 1, kMaxCrossSections,
                              "cross sections, numbered from 1 in this order")) {
       p.cross_sections.push_back(read_cross_section(c));
-      CrossSection& cs = p.cross_sections.back();
+      SectionRecord& cs = p.cross_sections.back();
       if (!d && cs.nonlinear == 0 && p.cross_sections.size() > kMaxElasticSections) {
         c.fail("type", "only cross sections 1 to 20 may be elastic");
       }

@@ -108,7 +108,7 @@ void write_elastic_geometry(Out& o, const double (&g)[8], const double (&p)[11])
   o.real("youngs_modulus", Unit::kStress, p[8]);
 }
 
-void write_cross_section(Out& o, const CrossSection& cs, const std::string& where) {
+void write_cross_section(Out& o, const SectionRecord& cs, const std::string& where) {
   o.header("[[stage.cross_sections]]");
   o.text("name", cs.name);
   need_flag(o, cs.nonlinear, where, "the nonlinear flag");
@@ -262,7 +262,7 @@ void write_stage(Out& o, const Run& run, std::size_t index) {
   need_flag(o, p.KHINGE, where, "KHINGE");
   o.flag_if("hinges_at_tiebacks", p.KHINGE == 1);
   std::vector<std::string> names;
-  for (const CrossSection& cs : p.cross_sections) names.push_back(trimmed(cs.name));
+  for (const SectionRecord& cs : p.cross_sections) names.push_back(trimmed(cs.name));
   for (const WallSection& ws : p.wall_sections) {
     o.header("[[stage.wall.sections]]");
     o.real("top", Unit::kDepth, ws.top);
