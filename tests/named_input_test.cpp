@@ -140,6 +140,55 @@ TEST(NamedStages, ConstructionStagesThenLongTermNeedNoCodes) {
   }
 }
 
+// A problem without wall sections (NWS 0) keeps the wall of the one before:
+// the named input writes it as a stage with reuse_previous and no wall data,
+// and both forms analyse the same.
+TEST(NamedStages, AStageThatKeepsTheWallBefore) {
+  std::string first = read_file(source_path("examples/traced_anchored_english.dat"));
+  const std::string control = "1 0 1 1 0 2 2 0 1 0 1 0";
+  first.replace(first.find(control), control.size(), "1 0 1 1 0 2 2 0 2 0 1 0");
+  const std::size_t end = first.rfind("\n0 ");
+  const std::size_t grid = first.find('\n', first.find('\n') + 1) + 1;
+  const std::string second_control = first.substr(grid, first.find('\n', grid) - grid);
+  const std::string two = first.substr(0, end) + "\n1\nThe same wall kept\n" +
+                          "1 0 0 1 0 2 2 0 2 0 1 0\n" + second_control + "\n0\n";
+  const std::string toml = kestra::classic_to_toml(two, "keep.dat");
+  const std::string stage2 = toml.substr(toml.rfind("[[stage]]"));
+  EXPECT_NE(stage2.find("reuse_previous = true"), std::string::npos) << stage2;
+  EXPECT_EQ(stage2.find("cross_sections"), std::string::npos) << stage2;
+
+  ScratchDir dir, named;
+  write_file(dir / "keep.dat", two);
+  write_file(named / "keep.toml", toml);
+  ASSERT_EQ(kestra(dir, "run keep.dat").status, 0);
+  ASSERT_EQ(kestra(named, "run keep.toml").status, 0);
+  const std::string report = read_file(dir / "keep.out");
+  EXPECT_NE(report.find("Stage No : 2"), std::string::npos);
+  EXPECT_EQ(report.find("NO WALL SECTIONS"), std::string::npos);
+  EXPECT_EQ(first_difference(without_input_name(report),
+                             without_input_name(read_file(named / "keep.out"))),
+            "");
+  EXPECT_EQ(read_file(dir / "keep.plt"), read_file(named / "keep.plt"));
+}
+
+// The command converts both ways and refuses to write over its input.
+TEST(NamedConverter, CommandConvertsBothWays) {
+  ScratchDir dir;
+  std::filesystem::copy_file(source_path("examples/traced_anchored_si.dat"), dir / "w.dat");
+  EXPECT_EQ(kestra(dir, "convert w.dat -o w.toml").status, 0);
+  EXPECT_EQ(kestra(dir, "convert w.toml -o back.dat").status, 0);
+  EXPECT_EQ(kestra(dir, "check back.dat").status, 0);
+  EXPECT_NE(read_file(dir / "stdout.txt").find("1 problem in SI units"), std::string::npos);
+  EXPECT_EQ(read_file(dir / "back.dat"),
+            kestra::toml_to_classic(read_file(dir / "w.toml"), "w.toml"));
+  EXPECT_EQ(kestra(dir, "convert w.dat -o w.dat").status, 3);
+  write_file(dir / "cut.dat", read_file(dir / "w.dat").substr(0, 200));
+  const CliRun r = kestra(dir, "convert cut.dat -o cut.toml");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "cut.toml"));
+}
+
 // A value left empty in classic records keeps what the engine's table held:
 // the second problem's tie-back takes its area, modulus and the rest from the
 // first; an empty distributed-load value is 0, as the engine reads it into a
