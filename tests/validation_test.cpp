@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kestra/named_input.h"
 #include "support/test_support.h"
 #include "validation/checks.h"
 #include "validation/published_py.h"
@@ -55,11 +56,32 @@ INSTANTIATE_TEST_SUITE_P(References, PublishedComparison, ::testing::ValuesIn(re
                          test_name);
 
 TEST(ValidationInputs, CommittedInputsAreWhatTheirModelsWrite) {
-  for (const auto& [id, text] : case_inputs()) {
-    const std::string committed =
-        test::read_file(test::source_path("validation/cases/" + id + ".dat"));
+  for (const auto& [name, text] : case_inputs()) {
+    const std::string committed = test::read_file(test::source_path("validation/cases/" + name));
     EXPECT_EQ(test::first_difference(text, committed), "")
-        << "validation/cases/" << id << ".dat differs from its model: run make validate";
+        << "validation/cases/" << name << " differs from its model: run make validate";
+  }
+}
+
+TEST(ValidationInputs, NamedInputsGiveTheSameAnswers) {
+  // The records of the named input of a case analyse to the same deflections
+  // and moments as its classic records.
+  test::ScratchDir dir;
+  for (const std::string id : {"lake_austin", "hetenyi_fixed_head"}) {
+    const bool loading = id == "lake_austin";
+    const CaseRun classic =
+        run_input(test::source_path("validation/cases/" + id + ".dat"), dir.path(), loading);
+    const std::string toml = test::read_file(test::source_path("validation/cases/" + id + ".toml"));
+    const CaseRun named =
+        run_text(toml_to_classic(toml, id + ".toml"), id + "_named", dir.path(), loading);
+    ASSERT_EQ(named.problems.size(), classic.problems.size()) << id;
+    for (std::size_t k = 0; k < classic.problems.size(); ++k) {
+      ASSERT_EQ(named.problems[k].rows.size(), classic.problems[k].rows.size()) << id;
+      for (std::size_t i = 0; i < classic.problems[k].rows.size(); ++i) {
+        EXPECT_EQ(named.problems[k].rows[i].deflection, classic.problems[k].rows[i].deflection);
+        EXPECT_EQ(named.problems[k].rows[i].moment, classic.problems[k].rows[i].moment);
+      }
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "kestra/named_input.h"
 #include "validation/published_py.h"
 
 namespace kestra::validation {
@@ -471,16 +472,22 @@ Comparison evaluate(const Reference& ref, Runs& runs) {
 }
 
 std::vector<std::pair<std::string, std::string>> case_inputs() {
-  std::vector<std::pair<std::string, std::string>> out;
-  for (const PileTest& t : pile_tests()) out.emplace_back(t.id, pile_input(t.model));
+  std::vector<std::pair<std::string, std::string>> classic;
+  for (const PileTest& t : pile_tests()) classic.emplace_back(t.id, pile_input(t.model));
   for (const SpringBeamTest& t : spring_beam_tests()) {
-    out.emplace_back(t.id, spring_beam_input(t.model));
+    classic.emplace_back(t.id, spring_beam_input(t.model));
   }
   std::vector<PileProblem> split;
   for (const LayerSplitTest& t : layer_split_tests()) {
     for (int layers : {1, 3}) split.push_back({layer_split_model(t, layers), 50.0});
   }
-  out.emplace_back("layer_splitting", pile_input(split));
+  classic.emplace_back("layer_splitting", pile_input(split));
+  // Each case in the classic records and as a named input.
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [id, text] : classic) {
+    out.emplace_back(id + ".dat", text);
+    out.emplace_back(id + ".toml", classic_to_toml(text, id + ".dat"));
+  }
   return out;
 }
 

@@ -114,9 +114,10 @@ class Runs {
 // Evaluates one row of the references table.
 Comparison evaluate(const Reference& ref, Runs& runs);
 
-// The text of the committed validation input of each case, as the models
-// above write it (`make validate` writes the files; the tests check that the
-// committed ones are these).
+// The committed validation inputs (file name in validation/cases, text) as
+// the models above write them: each case in the classic records (ID.dat) and
+// as a named input (ID.toml). `make validate` writes the files; the tests
+// check that the committed ones are these.
 std::vector<std::pair<std::string, std::string>> case_inputs();
 
 }  // namespace kestra::validation

@@ -116,10 +116,10 @@ void pile_section(Page& page, const std::vector<Reference>& refs, Runs& runs, Fi
     const PileModel& m = t.model;
     const CaseRun& run = runs.pile(t.id);
     page.md << "### " << t.name << "\n\n"
-            << "Input: `validation/cases/" << t.id << ".dat`. Pile " << g4(m.length)
-            << (m.KUNIT == 1 ? " ft" : " m") << " long, diameter " << g4(m.diameter)
-            << (m.KUNIT == 1 ? " in" : " m") << ", I = " << g4(m.I)
-            << (m.KUNIT == 1 ? " in⁴" : " mm⁴") << ", E = " << g4(m.E)
+            << "Input: `validation/cases/" << t.id << ".dat` (named input: `" << t.id
+            << ".toml`). Pile " << g4(m.length) << (m.KUNIT == 1 ? " ft" : " m")
+            << " long, diameter " << g4(m.diameter) << (m.KUNIT == 1 ? " in" : " m")
+            << ", I = " << g4(m.I) << (m.KUNIT == 1 ? " in⁴" : " mm⁴") << ", E = " << g4(m.E)
             << (m.KUNIT == 1 ? " psi" : " kN/m²") << "; soft clay c = " << g4(m.soil.S)
             << (m.KUNIT == 1 ? " psi" : " kPa") << ", γ' = " << g4(m.soil.gamma)
             << (m.KUNIT == 1 ? " lb/in³" : " kN/m³") << ", ε50 = " << g4(m.soil.E50) << "; " << m.NI
@@ -479,8 +479,8 @@ int main(int argc, char** argv) {
   }
   try {
     const fs::path source = argv[1];
-    for (const auto& [id, text] : case_inputs()) {
-      write_file(source / "validation" / "cases" / (id + ".dat"), text);
+    for (const auto& [name, text] : case_inputs()) {
+      write_file(source / "validation" / "cases" / name, text);
     }
     const fs::path work =
         fs::temp_directory_path() / ("kestra_validate_" + std::to_string(::getpid()));
