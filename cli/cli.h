@@ -55,7 +55,7 @@ int check_design_paths(const DesignRequest& request);
 // DIR/STEM + suffix (DIR: beside INPUT by default).
 std::filesystem::path output_path(const DesignRequest& request, const std::string& suffix);
 
-// kestra run INPUT [-o DIR]
+// kestra run INPUT [-o DIR] [--csv] [--keep-scratch DIR]
 int run_command(const Args& args);
 // kestra fos INPUT
 int fos_command(const Args& args);

@@ -10,13 +10,16 @@ namespace kestra::cli {
 namespace {
 
 const char* const kUsage =
-    "usage: kestra run INPUT [-o DIR] [--csv]\n"
+    "usage: kestra run INPUT [-o DIR] [--csv] [--keep-scratch DIR]\n"
     "                                   analyse the input data file INPUT (classic records,\n"
     "                                   or a named input INPUT.toml); write STEM.out\n"
     "                                   (report), STEM.plt (plot file), STEM.log (iteration\n"
     "                                   log) and STEM.json (results) in DIR (default: beside\n"
     "                                   INPUT); --csv also writes STEM.stageK.csv, the\n"
-    "                                   station rows of problem K\n"
+    "                                   station rows of problem K; --keep-scratch also\n"
+    "                                   writes the scratch files STEM.pressure.tmp and\n"
+    "                                   STEM.pycurves.tmp (pressure distribution, p-y\n"
+    "                                   curves) in DIR\n"
     "       kestra fos INPUT [-o DIR] [--jobs N] [--upper F] [--fy FY]\n"
     "                                   factor of safety of every stage by strength\n"
     "                                   reduction (tan PHI and S divided by F); prints the\n"

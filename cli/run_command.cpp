@@ -1,8 +1,6 @@
 // kestra run: one input data file (classic records, or a named input .toml),
 // outputs beside it or in -o DIR: the report, plot file and iteration log,
 // and the result as JSON (and CSV).
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,32 +17,10 @@ namespace kestra::cli {
 
 namespace {
 
-// A private folder for the two scratch files, removed when the run is over.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kestra-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) != nullptr) path_ = buf.data();
-  }
-  ~ScratchFolder() {
-    if (!path_.empty()) {
-      std::error_code ec;
-      fs::remove_all(path_, ec);
-    }
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 struct RunRequest {
   std::string input;
   std::string out_dir;
+  std::string scratch_dir;  // --keep-scratch: write the scratch files here
   bool csv = false;
 };
 
@@ -61,9 +37,9 @@ int run_file(const RunRequest& request) {
     std::cerr << "kestra: the output folder \"" << dir.string() << "\" does not exist\n";
     return kExitInputError;
   }
-  ScratchFolder scratch;
-  if (scratch.path().empty()) {
-    std::cerr << "kestra: cannot create a folder for the scratch files\n";
+  const fs::path scratch_dir(request.scratch_dir);
+  if (!request.scratch_dir.empty() && !fs::is_directory(scratch_dir)) {
+    std::cerr << "kestra: the scratch folder \"" << request.scratch_dir << "\" does not exist\n";
     return kExitInputError;
   }
   const std::string stem = in.stem().string();
@@ -87,8 +63,11 @@ int run_file(const RunRequest& request) {
   paths.report = (dir / (stem + ".out")).string();
   paths.plot = (dir / (stem + ".plt")).string();
   paths.log = (dir / (stem + ".log")).string();
-  paths.py_curves = (scratch.path() / "pycurves.tmp").string();
-  paths.pressure = (scratch.path() / "pressure.tmp").string();
+  // The scratch texts stay in memory unless they are asked for.
+  if (!request.scratch_dir.empty()) {
+    paths.py_curves = (scratch_dir / (stem + ".pycurves.tmp")).string();
+    paths.pressure = (scratch_dir / (stem + ".pressure.tmp")).string();
+  }
   paths.version = KESTRA_VERSION_TEXT;
   Engine engine;
   RunOptions options;
@@ -115,6 +94,8 @@ int run_command(const Args& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
       request.out_dir = args[++i];
+    } else if (args[i] == "--keep-scratch" && i + 1 < args.size()) {
+      request.scratch_dir = args[++i];
     } else if (args[i] == "--csv") {
       request.csv = true;
     } else if (request.input.empty() && !args[i].empty() && args[i][0] != '-') {

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "core/depth_points.h"
-#include "core/units.h"
 #include "core/model.h"
 #include "core/results_store.h"
+#include "core/scratch.h"
+#include "core/units.h"
 #include "kestra/kestra.h"
 #include "kestra/result.h"
 
 namespace kestra {
 
 // Paths and version text from the names file (blank-padded texts trimmed).
+// An empty scratch path (py_curves, pressure) keeps that text in memory.
 struct RunStrings {
   std::string version = std::string(12, ' ');  // 12 characters
   std::string input, report, plot, log, py_curves, pressure;
@@ -39,6 +41,8 @@ struct RunState {
   UnitLabels labels;
   DepthPointTables depth_points;
   ResultsStore results;
+  // The scratch texts of the paths that are empty.
+  ScratchStore scratch;
   // What the run found, problem by problem, as data; the last entry is the
   // problem being analysed. Begins empty with every run.
   std::vector<ProblemResult> problems;

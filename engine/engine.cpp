@@ -118,6 +118,7 @@ RunResult run_with_strings(RunState& state, const Clock& clock, const RunOptions
   }
   auto finish = [&](Outcome outcome) {
     state.depth_points.release();
+    state.scratch = ScratchStore{};
     const std::string failed = files.close();
     if (!failed.empty() && outcome.kind != OutcomeKind::io_error) {
       outcome = Outcome{OutcomeKind::io_error, failed, 0, {}, 0, {}};

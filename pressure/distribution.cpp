@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "core/analysis_end.h"
 #include "core/errors.h"
 #include "core/fortran_format.h"
+#include "core/scratch.h"
 #include "core/single_precision.h"
 #include "pressure/report_text.h"
 
@@ -242,7 +242,7 @@ void write_distribution(RunContext& ctx, const EarthPressure& ep) {
   const PointCounts n = point_counts(ep, ctx.control());
   const std::string& path = ctx.state.strings.pressure;
   TextOut file;
-  if (path.empty() || !file.open(path)) {
+  if (!open_scratch(file, path, ctx.state.scratch.pressure)) {
     throw InputError("INPUT ERROR -- the pressure-distribution file \"" + path +
                      "\" cannot be written");
   }
@@ -259,12 +259,12 @@ void write_distribution(RunContext& ctx, const EarthPressure& ep) {
 
 void read_back_distribution(RunContext& ctx) {
   const std::string& path = ctx.state.strings.pressure;
-  std::ifstream file(path, std::ios::in | std::ios::binary);
+  ScratchIn file(path, ctx.state.scratch.pressure);
   if (!file.is_open()) {
     throw InputError("INPUT ERROR -- the pressure-distribution file \"" + path +
                      "\" cannot be read");
   }
-  ListReader in(file, path);
+  ListReader in(file.stream(), path.empty() ? "the pressure distribution" : path);
   int N = 0;
   in.begin_record("the point-count record of the pressure distribution");
   in.read(N, "the number of depth points");

@@ -3,7 +3,8 @@
 // split into its soil, water and surcharge parts, with the passive and
 // at-rest pressures; for KEP 3 and 5 the apparent-pressure envelope of
 // anchored walls above the excavation. The generator writes the points to the
-// scratch file; the driver reads them back into the depth-point tables.
+// scratch file (or, without a path, to the run's memory in the same layout);
+// the driver reads them back into the depth-point tables.
 //
 // Columns of a point (pressures as force per area):
 //   1 depth                         7 soil part less the uniform-surcharge part U
@@ -54,7 +55,7 @@ double envelope_plateau(double Q, double H, double H1, double Hn, int nT);
 // Envelope value at depth z for the plateau p.
 double envelope_at(const EnvelopeShape& s, double p, double z);
 
-// Driver side: reads the scratch file back into the depth-point tables,
+// Driver side: reads the scratch text back into the depth-point tables,
 // multiplies the pressures by the wall width (WA down to HW, WP below),
 // prints the table of depth and active earth pressure and turns the loads
 // into loads per station (times DH).

@@ -1,7 +1,6 @@
 #include "soil/generation.h"
 
 #include <algorithm>
-#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "core/errors.h"
 #include "core/fortran_format.h"
 #include "core/list_reader.h"
+#include "core/scratch.h"
 #include "soil/profile.h"
 
 namespace kestra::soil {
@@ -81,7 +81,7 @@ void generate_curves(RunContext& ctx, std::ostream& err) {
   ControlData& c = d.control;
 
   TextOut file;
-  if (!file.open(st.strings.py_curves) || !file.is_open()) {
+  if (!open_scratch(file, st.strings.py_curves, st.scratch.py_curves)) {
     throw InputError("INPUT ERROR -- the p-y curve file \"" + st.strings.py_curves +
                      "\" cannot be written");
   }
@@ -154,11 +154,11 @@ void read_back_curves(RunContext& ctx, std::ostream& err) {
   ProblemData& d = st.data;
   const ControlData& c = d.control;
   const std::string& path = st.strings.py_curves;
-  std::ifstream in(path, std::ios::in | std::ios::binary);
+  ScratchIn in(path, st.scratch.py_curves);
   if (!in.is_open()) {
     throw InputError("INPUT ERROR -- the p-y curve file \"" + path + "\" cannot be read");
   }
-  ListReader reader(in, path);
+  ListReader reader(in.stream(), path.empty() ? "the p-y curves" : path);
 
   int count = 0;
   reader.begin_record("the curve count of the p-y curve file");

@@ -1,7 +1,8 @@
 // p-y curve generation (KPYG 2): the soil below the excavation becomes p-y
 // curves on both sides of the wall, listed in the report under "P-Y CURVES
-// DATA", written with the user's curves to the p-y curve file and read back
-// into the solver's curve table.
+// DATA", written with the user's curves to the p-y curve file (or, without a
+// path, to the run's memory in the same layout) and read back into the
+// solver's curve table.
 #pragma once
 
 #include <ostream>

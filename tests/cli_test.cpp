@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "support/test_support.h"
@@ -115,6 +116,59 @@ TEST(Cli, NoArgumentRunsTheNamesFile) {
   write_file(dir / "in.dat", good_input());
   EXPECT_EQ(run_cli("", dir.path()), 0);
   EXPECT_NE(read_file(dir / "out.out").find("END OF ANALYSIS"), std::string::npos);
+}
+
+// The scratch texts (pressure distribution, p-y curves) stay in memory unless
+// --keep-scratch names a folder for them; the front end's names file still
+// gets its named scratch files. The report is the same either way.
+TEST(Cli, ScratchFilesOnlyWhenAskedFor) {
+  ScratchDir dir;
+  const std::string traced =
+      read_file(kestra::test::source_path("examples/traced_anchored_english.dat"));
+  write_file(dir / "wall.dat", traced);
+  std::filesystem::create_directories(dir / "plain");
+  std::filesystem::create_directories(dir / "kept");
+  std::filesystem::create_directories(dir / "scratch");
+  ASSERT_EQ(run_cli("run wall.dat -o plain", dir.path()), 0);
+  ASSERT_EQ(run_cli("run wall.dat -o kept --keep-scratch scratch", dir.path()), 0);
+  for (const char* ext : {".out", ".plt", ".log"}) {
+    EXPECT_EQ(read_file(dir / "kept" / (std::string("wall") + ext)),
+              read_file(dir / "plain" / (std::string("wall") + ext)))
+        << ext;
+  }
+  // Nothing but the outputs and the two streams of the command was written.
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+    names.insert(std::filesystem::relative(e.path(), dir.path()).string());
+  }
+  const std::set<std::string> expected = {"wall.dat",
+                                          "stdout.txt",
+                                          "stderr.txt",
+                                          "plain",
+                                          "plain/wall.out",
+                                          "plain/wall.plt",
+                                          "plain/wall.log",
+                                          "plain/wall.json",
+                                          "kept",
+                                          "kept/wall.out",
+                                          "kept/wall.plt",
+                                          "kept/wall.log",
+                                          "kept/wall.json",
+                                          "scratch",
+                                          "scratch/wall.pressure.tmp",
+                                          "scratch/wall.pycurves.tmp"};
+  EXPECT_EQ(names, expected);
+  // The pressure distribution file opens with its point count in free format.
+  const std::string pressure = read_file(dir / "scratch/wall.pressure.tmp");
+  EXPECT_GT(std::stoi(pressure), 1);
+
+  EXPECT_EQ(run_cli("run wall.dat --keep-scratch nowhere", dir.path()), 1);
+  EXPECT_NE(read_file(dir / "stderr.txt").find("nowhere"), std::string::npos);
+
+  write_file(dir / "NAMES.dat", "v\nr\nr\n0\nwall.dat\nn.out\nn.plt\nn.log\nn.py\nn.pr\n");
+  EXPECT_EQ(run_cli("", dir.path()), 0);
+  EXPECT_EQ(read_file(dir / "n.py"), read_file(dir / "scratch/wall.pycurves.tmp"));
+  EXPECT_EQ(read_file(dir / "n.pr"), pressure);
 }
 
 }  // namespace

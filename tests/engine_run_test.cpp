@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/fortran_format.h"
+#include "kestra/json.h"
 #include "kestra/kestra.h"
 #include "support/test_support.h"
 
@@ -339,6 +340,55 @@ TEST(EngineResult, NumbersWithoutFiles) {
   // The kept report is the one a file would hold, and prints the same numbers.
   EXPECT_NE(r.report_text.find("     END OF ANALYSIS"), std::string::npos);
   EXPECT_NE(r.report_text.find(fmt::PE(pr.stations[0].deflection, 12, 3)), std::string::npos);
+}
+
+// The pressure distribution and the p-y curves pass between the parts of
+// the analysis as text: kept in memory when no scratch path is given, else
+// written to the named files (as the front end's call does). Both ways give
+// the same report, plot file, iteration log and numbers; only the second
+// leaves files behind.
+TEST(EngineResult, ScratchTextsInMemoryGiveTheSameRunAsScratchFiles) {
+  const char* const examples[] = {
+      "staged_excavation_english",      // five stages: distribution and curves each time
+      "earth_pressure_springs_si",      // springs down to the excavation, loads below
+      "bored_piles_silt_weak_rock_si",  // SI depth points, several soil models
+      "sand_over_soft_clay_english",    // p-y curves without a generated distribution
+  };
+  for (const char* name : examples) {
+    SCOPED_TRACE(name);
+    const std::string input =
+        test::read_file(test::source_path(std::string("examples/") + name + ".dat"));
+    RunOptions options;
+    options.keep_text = true;
+    auto run = [&](const std::string& py_curves, const std::string& pressure) {
+      RunPaths p;
+      p.input = std::string(name) + ".dat";
+      p.input_text = input;
+      p.py_curves = py_curves;
+      p.pressure = pressure;
+      Engine engine;
+      return engine.run(
+          p, [] { return LocalTime{2026, 3, 7, 9, 5, 3}; }, options);
+    };
+    test::ScratchDir memory_dir, file_dir;
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(memory_dir.path());
+    const RunResult in_memory = run("", "");
+    std::filesystem::current_path(old);
+    EXPECT_TRUE(std::filesystem::is_empty(memory_dir.path()));
+    const RunResult with_files =
+        run((file_dir / "py.tmp").string(), (file_dir / "pressure.tmp").string());
+
+    ASSERT_EQ(in_memory.outcome.kind, OutcomeKind::completed) << in_memory.outcome.message;
+    EXPECT_EQ(test::first_difference(with_files.report_text, in_memory.report_text), "");
+    EXPECT_EQ(in_memory.plot_text, with_files.plot_text);
+    EXPECT_EQ(in_memory.log_text, with_files.log_text);
+    EXPECT_EQ(to_json(in_memory, "t"), to_json(with_files, "t"));
+    // The p-y curve file opens with its curve count, as the front end reads it.
+    const std::string curves = test::read_file(file_dir / "py.tmp");
+    ASSERT_FALSE(curves.empty());
+    EXPECT_GT(std::stoi(curves), 0);
+  }
 }
 
 TEST(EngineResult, InputErrorsSayWhereAndWhichField) {

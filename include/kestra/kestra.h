@@ -24,16 +24,18 @@
 namespace kestra {
 
 // The six files of a run. The two scratch files carry generated p-y curves
-// and the pressure distribution between the parts of the analysis. An empty
-// report, plot or log path writes no file (RunOptions::keep_text keeps the
-// text in the result instead).
+// and the pressure distribution between the parts of the analysis; an empty
+// scratch path keeps that text in memory (the default: nothing is written),
+// a path writes the file for inspection or for a front end. An empty report,
+// plot or log path writes no file (RunOptions::keep_text keeps the text in
+// the result instead).
 struct RunPaths {
   std::string input;          // input data file (read); the name shown when input_text is set
   std::string report;         // report file
   std::string plot;           // plot file for the front end's graphs
   std::string log;            // iteration log
-  std::string py_curves;      // scratch: generated p-y curves
-  std::string pressure;       // scratch: pressure distribution
+  std::string py_curves;      // scratch: generated p-y curves (empty: in memory)
+  std::string pressure;       // scratch: pressure distribution (empty: in memory)
   std::string version = "";   // version text printed in the banner (first 12 characters)
   // The input data itself, when it does not come from a file.
   std::optional<std::string> input_text;
