@@ -10,7 +10,7 @@ namespace kestra::cli {
 namespace {
 
 const char* const kUsage =
-    "usage: kestra run INPUT [-o DIR] [--csv] [--keep-scratch DIR]\n"
+    "usage: kestra run INPUT [-o DIR] [--csv] [--fy FY] [--keep-scratch DIR]\n"
     "                                   analyse the input data file INPUT (classic records,\n"
     "                                   or a named input INPUT.toml); write STEM.out\n"
     "                                   (report), STEM.plt (plot file), STEM.log (iteration\n"
@@ -19,7 +19,8 @@ const char* const kUsage =
     "                                   station rows of problem K; --keep-scratch also\n"
     "                                   writes the scratch files STEM.pressure.tmp and\n"
     "                                   STEM.pycurves.tmp (pressure distribution, p-y\n"
-    "                                   curves) in DIR\n"
+    "                                   curves) in DIR; STEM.summary.txt has the stage\n"
+    "                                   envelopes and the bending stress M/S\n"
     "       kestra fos INPUT [-o DIR] [--jobs N] [--upper F] [--fy FY]\n"
     "                                   factor of safety of every stage by strength\n"
     "                                   reduction (tan PHI and S divided by F); prints the\n"

@@ -1,6 +1,12 @@
 // kestra run: one input data file (classic records, or a named input .toml),
 // outputs beside it or in -o DIR: the report, plot file and iteration log,
 // and the result as JSON (and CSV).
+<<<<<<< HEAD
+=======
+#include <stdlib.h>
+
+#include <cstdlib>
+>>>>>>> 599856c (Stage envelopes and section stress in kestra run (STEM.json, STEM.summary.txt, --fy); design answers timed by make bench; docs/design.md)
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,6 +28,7 @@ struct RunRequest {
   std::string out_dir;
   std::string scratch_dir;  // --keep-scratch: write the scratch files here
   bool csv = false;
+  double yield_stress = 0.0;  // --fy
 };
 
 int run_file(const RunRequest& request) {
@@ -72,9 +79,17 @@ int run_file(const RunRequest& request) {
   Engine engine;
   RunOptions options;
   options.diagnostics = &std::cerr;
-  const RunResult result = engine.run(paths, report_clock(), options);
+  RunResult result = engine.run(paths, report_clock(), options);
   int status = exit_status(result, input);
+  // Envelopes and the bending stress of the section go to the JSON and to a
+  // summary beside the report, whose fixed layout stays as it is.
+  add_stage_envelopes(result);
+  add_section_utilisation(result, request.yield_stress);
   bool written = write_checked(dir / (stem + ".json"), to_json(result, KESTRA_VERSION_TEXT));
+  std::string summary = envelope_summary(result);
+  const std::string util = utilisation_summary(result);
+  if (!util.empty()) summary += (summary.empty() ? "" : "\n") + util;
+  if (!summary.empty()) written = write_checked(dir / (stem + ".summary.txt"), summary) && written;
   if (request.csv) {
     for (const ProblemResult& p : result.problems) {
       if (p.stations.empty()) continue;
@@ -98,6 +113,12 @@ int run_command(const Args& args) {
       request.scratch_dir = args[++i];
     } else if (args[i] == "--csv") {
       request.csv = true;
+    } else if (args[i] == "--fy" && i + 1 < args.size()) {
+      char* end = nullptr;
+      request.yield_stress = std::strtod(args[++i].c_str(), &end);
+      if (end == nullptr || *end != '\0' || !(request.yield_stress > 0.0)) {
+        return usage_error("--fy needs a positive yield stress");
+      }
     } else if (request.input.empty() && !args[i].empty() && args[i][0] != '-') {
       request.input = args[i];
     } else {

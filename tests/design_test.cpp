@@ -407,5 +407,25 @@ TEST(DesignResult, RoundTripsThroughJson) {
   EXPECT_EQ(back.safety->stages.at(0).factor, r.safety->stages.at(0).factor);
 }
 
+TEST(DesignResult, StageEnvelopesHoldEveryStage) {
+  RunResult r = run_example("staged_excavation_english", {});
+  add_stage_envelopes(r);
+  ASSERT_EQ(r.envelopes.size(), 3u);
+  const StageEnvelope& m = r.envelopes[1];
+  EXPECT_EQ(m.quantity, "moment");
+  EXPECT_EQ(m.problems, (std::vector<int>{1, 2, 3, 4}));
+  // Each stage's moment lies inside the envelope at each of its stations.
+  for (const ProblemResult& p : r.problems) {
+    ASSERT_EQ(p.stations.size(), m.points.size());
+    for (std::size_t i = 0; i < p.stations.size(); ++i) {
+      EXPECT_LE(m.points[i].min, p.stations[i].moment);
+      EXPECT_GE(m.points[i].max, p.stations[i].moment);
+    }
+  }
+  const std::string text = to_json(r, "0.1.0");
+  EXPECT_EQ(to_json(result_from_json(text), "0.1.0"), text);
+  EXPECT_NE(envelope_summary(r).find("stage 4"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kestra

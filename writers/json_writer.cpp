@@ -555,6 +555,21 @@ void design_keys_from(const ordered_json& j, ProblemResult& p) {
 }
 
 void answers_from(const ordered_json& j, RunResult& r) {
+  if (j.contains("envelopes")) {
+    for (const ordered_json& e : j.at("envelopes")) {
+      StageEnvelope s;
+      s.quantity = e.at("quantity").get<std::string>();
+      s.problems = e.at("problems").get<std::vector<int>>();
+      const std::size_t n = e.at("depth").size();
+      for (std::size_t i = 0; i < n; ++i) {
+        s.points.push_back(StageEnvelopePoint{
+            as_number(e.at("depth").at(i)), as_number(e.at("min").at(i)),
+            as_number(e.at("max").at(i)), e.at("min_problem").at(i).get<int>(),
+            e.at("max_problem").at(i).get<int>()});
+      }
+      r.envelopes.push_back(std::move(s));
+    }
+  }
   if (j.contains("safety") && !j.at("safety").is_null()) {
     const ordered_json& s = j.at("safety");
     SafetyResult x;
@@ -729,6 +744,19 @@ std::string to_json(const RunResult& result, const std::string& version, int ind
   j["problems"] = problems;
   j["safety"] = safety_json(result.safety);
   j["embedment"] = embedment_json(result.embedment);
+  ordered_json env = ordered_json::array();
+  for (const StageEnvelope& e : result.envelopes) {
+    const auto& pts = e.points;
+    env.push_back(
+        {{"quantity", e.quantity},
+         {"problems", e.problems},
+         {"depth", column(pts, [](const StageEnvelopePoint& x) { return x.depth; })},
+         {"min", column(pts, [](const StageEnvelopePoint& x) { return x.min; })},
+         {"max", column(pts, [](const StageEnvelopePoint& x) { return x.max; })},
+         {"min_problem", column(pts, [](const StageEnvelopePoint& x) { return x.min_problem; })},
+         {"max_problem", column(pts, [](const StageEnvelopePoint& x) { return x.max_problem; })}});
+  }
+  j["envelopes"] = env;
   return j.dump(indent, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 

@@ -81,10 +81,16 @@ KESTRA_API std::optional<SectionUtilisation> section_utilisation(const ProblemRe
 // section_utilisation for every problem of a result.
 KESTRA_API void add_section_utilisation(RunResult& result, double yield_stress = 0.0);
 
+// The envelopes of deflection, moment and shear over the converged stages
+// (stage_envelope of kestra/envelope.h), into RunResult::envelopes.
+KESTRA_API void add_stage_envelopes(RunResult& result);
+
 // The answers as text for an engineer: the method line first, then one row
 // per problem (stage) with its units.
 KESTRA_API std::string safety_summary(const RunResult& result);
 KESTRA_API std::string embedment_summary(const RunResult& result);
 KESTRA_API std::string utilisation_summary(const RunResult& result);
+// The greatest and least of each envelope, with depth and stage.
+KESTRA_API std::string envelope_summary(const RunResult& result);
 
 }  // namespace kestra

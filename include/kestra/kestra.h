@@ -113,6 +113,9 @@ struct RunResult {
   // reduction, and the required embedment.
   std::optional<SafetyResult> safety;
   std::optional<EmbedmentResult> embedment;
+  // Envelopes of deflection, moment and shear over the stages
+  // (kestra/design.h add_stage_envelopes fills them).
+  std::vector<StageEnvelope> envelopes;
 
   // The exit status of the kestra command for this run: 0 every problem
   // converged; 1 input error; 2 run stop; 4 a problem was refused, failed

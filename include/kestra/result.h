@@ -362,6 +362,19 @@ struct ProblemResult {
   std::optional<SectionUtilisation> utilisation;
 };
 
+// The envelope of one quantity over the converged stages of a run: at every
+// depth (depth unit) the least and greatest value and the problem giving it.
+struct StageEnvelopePoint {
+  double depth = 0.0;
+  double min = 0.0, max = 0.0;
+  int min_problem = 0, max_problem = 0;
+};
+struct StageEnvelope {
+  std::string quantity;        // "deflection", "moment", "shear"
+  std::vector<int> problems;   // the problems it is taken over
+  std::vector<StageEnvelopePoint> points;
+};
+
 // The extremes of a converged problem: the greatest deflection and moment
 // (signed, by absolute value) and their depths.
 struct WallExtremes {
