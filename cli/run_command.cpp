@@ -1,12 +1,7 @@
 // kestra run: one input data file (classic records, or a named input .toml),
 // outputs beside it or in -o DIR: the report, plot file and iteration log,
 // and the result as JSON (and CSV).
-<<<<<<< HEAD
-=======
-#include <stdlib.h>
-
 #include <cstdlib>
->>>>>>> 599856c (Stage envelopes and section stress in kestra run (STEM.json, STEM.summary.txt, --fy); design answers timed by make bench; docs/design.md)
 #include <filesystem>
 #include <fstream>
 #include <iostream>

@@ -149,11 +149,13 @@ TEST(Cli, ScratchFilesOnlyWhenAskedFor) {
                                           "plain/wall.plt",
                                           "plain/wall.log",
                                           "plain/wall.json",
+                                          "plain/wall.summary.txt",
                                           "kept",
                                           "kept/wall.out",
                                           "kept/wall.plt",
                                           "kept/wall.log",
                                           "kept/wall.json",
+                                          "kept/wall.summary.txt",
                                           "scratch",
                                           "scratch/wall.pressure.tmp",
                                           "scratch/wall.pycurves.tmp"};
