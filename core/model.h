@@ -319,6 +319,7 @@ struct Support {
   int to = 0;
   double S = 0.0;
   double R = 0.0;
+  int contd = 1;  // CONTD: 2 continues the range into the next record
 };
 
 struct TieBack {

@@ -145,6 +145,9 @@ void record_solution(ProblemResult& pr, const solver::SolutionSummary& s,
   for (const solver::NodeRow& n : r->nodes) {
     pr.node_reactions.push_back(NodeReaction{n.number, n.station, n.X, n.force});
   }
+  for (const solver::HeldReactionRow& h : r->held) {
+    pr.held_reactions.push_back(HeldReaction{h.number, h.station, h.X, h.force, h.couple});
+  }
 }
 
 namespace {

@@ -158,6 +158,7 @@ void supports(ListReader& in, TextOut& report, ProblemData& data) {
     v.S = sp.S;
     v.R = sp.R;
     const int s = chain.apply(report, st, c.NI, CONTD, sp.from, sp.to, v);
+    sp.contd = CONTD;
     data.supports[r] = sp;
     v.EI = ei_at(st, c.NI, sp.from);
     table_row(report, s, sp.from, sp.to, CONTD, v);

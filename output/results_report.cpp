@@ -117,6 +117,22 @@ void write_node_table(TextOut& report, const solver::WallResults& r, const UnitL
   }
 }
 
+void write_held_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u) {
+  report.empty(2);
+  report.line("     REACTIONS AT SPECIFIED DEFLECTIONS AND SLOPES");
+  report.line("     ---------------------------------------------");
+  report.empty();
+  report.line("     N     STA         X            FORCE           COUPLE");
+  report.put(blanks(21)).put(u.depth3()).put(blanks(12)).put(u.force_short);
+  report.put(blanks(12)).put(u.force_short).put(UnitLabels::hyphen).put(u.length).end_line();
+  report.line("   -----  -----    --------    --------------   --------------");
+  for (const solver::HeldReactionRow& h : r.held) {
+    report.put(" ").put(I(h.number, 5)).put("  ").put(I(h.station, 5));
+    report.put("  ").put(PE(h.X, 12, 3)).put("  ").put(PE(h.force, 15, 4));
+    report.put("  ").put(PE(h.couple, 15, 4)).end_line();
+  }
+}
+
 bool write_results(const solver::SolutionSummary& s, ProblemData& data, ResultsStore& store,
                    TextOut& report, TextOut& log, const UnitLabels& u,
                    solver::WallResults* computed) {
@@ -127,7 +143,8 @@ bool write_results(const solver::SolutionSummary& s, ProblemData& data, ResultsS
     return true;
   }
   const ControlData& c = data.control;
-  const solver::WallResults r = solver::compute_results(data, s.soil_reaction);
+  const solver::WallResults r =
+      solver::compute_results(data, s.soil_reaction, s.working_Q, s.working_S);
   write_station_table(report, r, u);
   solver::store_results(r, data, store);
   if (data.support_count > 0) write_restraint_table(report, r, u);
@@ -137,7 +154,10 @@ bool write_results(const solver::SolutionSummary& s, ProblemData& data, ResultsS
       data.tie_backs[t.number].computed_force = t.forces.per_tie;
     }
   }
-  if (c.NSDS > 0) write_node_table(report, r, u);
+  if (c.NSDS > 0) {
+    write_node_table(report, r, u);
+    write_held_table(report, r, u);
+  }
   if (computed != nullptr) *computed = r;
   return false;
 }

@@ -27,5 +27,7 @@ void write_station_table(TextOut& report, const solver::WallResults& r, const Un
 void write_restraint_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u);
 void write_tie_back_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u);
 void write_node_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u);
+// The force and couple that each held point exerts on the wall.
+void write_held_table(TextOut& report, const solver::WallResults& r, const UnitLabels& u);
 
 }  // namespace kestra::output

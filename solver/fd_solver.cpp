@@ -21,6 +21,29 @@ void require(std::size_t have, int N, const char* what) {
 
 }  // namespace
 
+RowCoefficients row_coefficients(const BeamTables& t, double h, int k) {
+  const std::size_t km = at(k - 1), kk = at(k), kp = at(k + 1);
+  const auto& F = t.EI;
+  const auto& R = t.R;
+  const auto& P = t.P;
+  const double hq = h / 4.0;
+  RowCoefficients r;
+  r.a = F[km] - hq * (R[km] + h * P[km]);
+  r.b = -2.0 * (F[km] + F[kk]);
+  r.c = F[km] + 4.0 * F[kk] + F[kp] + h * h * h * t.S[kk] +
+        hq * (R[km] + R[kp] + h * (P[km] + P[kp]));
+  r.d = -2.0 * (F[kk] + F[kp]);
+  r.e = F[kp] - hq * (R[kp] + h * P[kp]);
+  r.f = h * h * h * t.Q[kk] - h * h / 2.0 * (t.T[km] - t.T[kp]);
+  return r;
+}
+
+double row_residual(const BeamTables& t, double h, std::span<const double> w, int k) {
+  const RowCoefficients r = row_coefficients(t, h, k);
+  return r.a * w[at(k - 2)] + r.b * w[at(k - 1)] + r.c * w[at(k)] + r.d * w[at(k + 1)] +
+         r.e * w[at(k + 2)] - r.f;
+}
+
 SolveFigures solve_beam(const BeamTables& t, int N, double h, std::span<const HeldPoint> points,
                         double TOL, double YMAX, std::span<double> w, FdWorkspace& ws) {
   if (N < 0) throw std::invalid_argument("wall solution: negative number of increments");
@@ -41,16 +64,6 @@ SolveFigures solve_beam(const BeamTables& t, int N, double h, std::span<const He
   std::vector<double>& B = ws.B;
   std::vector<double>& C = ws.C;
 
-  const auto& F = t.EI;
-  const auto& S = t.S;
-  const auto& Q = t.Q;
-  const auto& T = t.T;
-  const auto& R = t.R;
-  const auto& P = t.P;
-  const double h3 = h * h * h;
-  const double h2half = h * h / 2.0;
-  const double hq = h / 4.0;
-
   // The row held for a specified slope, from the station above it until the
   // station below it.
   double As = 0.0, Bs = 0.0, Cs = 0.0, Xs = 0.0;
@@ -59,14 +72,9 @@ SolveFigures solve_beam(const BeamTables& t, int N, double h, std::span<const He
   const std::size_t n_points = points.size();
 
   for (int k = -1; k <= N + 1; ++k) {
-    const std::size_t km = at(k - 1), kk = at(k), kp = at(k + 1);
-    const double a = F[km] - hq * (R[km] + h * P[km]);
-    const double b = -2.0 * (F[km] + F[kk]);
-    const double c =
-        F[km] + 4.0 * F[kk] + F[kp] + h3 * S[kk] + hq * (R[km] + R[kp] + h * (P[km] + P[kp]));
-    const double d = -2.0 * (F[kk] + F[kp]);
-    const double e = F[kp] - hq * (R[kp] + h * P[kp]);
-    const double f = h3 * Q[kk] - h2half * (T[km] - T[kp]);
+    const std::size_t km = at(k - 1), kk = at(k);
+    const RowCoefficients r = row_coefficients(t, h, k);
+    const double a = r.a, b = r.b, c = r.c, d = r.d, e = r.e, f = r.f;
 
     const std::size_t k2 = at(k - 2);
     const double E = b + a * B[k2];

@@ -30,6 +30,22 @@ struct BeamTables {
   std::span<const int> code;  // 1 ordinary, 2..5 held deflections and slopes
 };
 
+// The difference equation of station k: a w(k-2) + b w(k-1) + c w(k) +
+// d w(k+1) + e w(k+2) = f, h^3 times the balance of the forces at the
+// station (the beam's shears, the spring, the load and the couples of the
+// torques beside it).
+struct RowCoefficients {
+  double a = 0.0, b = 0.0, c = 0.0, d = 0.0, e = 0.0, f = 0.0;
+};
+RowCoefficients row_coefficients(const BeamTables& t, double h, int k);
+
+// What the equation of station k, as it stands before any held point
+// replaces it, leaves unbalanced with the deflections w: h^3 times the force
+// that must act at the station for it to balance. Zero at every station
+// whose equation the solution satisfied; at a held deflection it is the
+// reaction of the hold, beside a held slope the two forces of its couple.
+double row_residual(const BeamTables& t, double h, std::span<const double> w, int k);
+
 // What a solution tells the iteration, over the wall stations 0..N.
 struct SolveFigures {
   double largest_change = 0.0;  // largest |w_new - w_old|

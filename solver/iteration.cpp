@@ -215,6 +215,11 @@ SolutionSummary iterate(ProblemData& data, TextOut& report, TextOut& log) {
 
   std::vector<double> Qw(n_entries), Sw(n_entries);
   SolutionSummary summary;
+  auto finish = [&]() {
+    summary.working_Q = Qw;
+    summary.working_S = Sw;
+    return summary;
+  };
   summary.soil_reaction.assign(n_entries, 0.0);
   std::vector<double>& soil = summary.soil_reaction;
   std::vector<double> Y1(n_wall, 0.0), Y2(n_wall, 0.0), Y3(n_wall, 0.0);
@@ -247,7 +252,7 @@ SolutionSummary iterate(ProblemData& data, TextOut& report, TextOut& log) {
     if (c.ITMAX == 0) {
       summary.outcome = IterationOutcome::converged;
       summary.iterations = 0;
-      return summary;
+      return finish();
     }
     write_monitoring_row(log, counter, fig, w, N);
     IterationRecord record{counter, fig.changed, fig.largest_change, {0, 0, 0, 0}};
@@ -260,12 +265,12 @@ SolutionSummary iterate(ProblemData& data, TextOut& report, TextOut& log) {
       summary.outcome = IterationOutcome::deflection_exceeded;
       summary.iterations = counter;
       summary.exceeded = fig.exceeded;
-      return summary;
+      return finish();
     }
     if (counter > 2 && fig.changed == 0) {
       summary.outcome = IterationOutcome::converged;
       summary.iterations = counter;
-      return summary;
+      return finish();
     }
     if (counter > 40 && alternating(w, Y1, Y2, Y3, N, c.TOL)) {
       // Damp the alternation: step part of the way back to the previous
@@ -294,7 +299,7 @@ SolutionSummary iterate(ProblemData& data, TextOut& report, TextOut& log) {
       summary.outcome =
           fig.changed > 0 ? IterationOutcome::not_closed : IterationOutcome::converged;
       summary.iterations = limit;
-      return summary;
+      return finish();
     }
   }
 }

@@ -25,6 +25,10 @@ struct SolutionSummary {
   std::vector<double> soil_reaction;
   // One record per iteration, as the iteration log shows them.
   std::vector<IterationRecord> history;
+  // The transverse loads and springs the last linear solution stood on: Q
+  // and S with the soil springs of the last p-y update added (stations
+  // -3..NI+3). The reactions of the held points come from them.
+  std::vector<double> working_Q, working_S;
 };
 
 // Runs the whole iteration of the problem in `data` (station tables, curve

@@ -2,7 +2,8 @@
 // station, restraint, tie-back and node tables, character for character, for
 // deflections set by hand (the expected numbers follow from the difference
 // formulas: slope (w+ - w-) / 2h, moment EI (w- - 2w + w+) / h^2, shear and
-// net force from the moments, with the torque-list corrections).
+// net force from the moments, with the torque-list corrections; at the held
+// top station the shear of the wall below it, V + NET / 2).
 #include "output/results_report.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(ResultsReport, EnglishTablesCharacterForCharacter) {
       "      LBS-IN**2\n"
       "   ------    ----        ----       -----      ------      ------    ---------   "
       "---------   ---------\n"
-      "     0   0.000E+00   2.500E-01  -4.167E-02   2.500E+02   2.875E+01   0.000E+00  "
+      "     0   0.000E+00   2.500E-01  -4.167E-02   2.500E+02   1.583E+01   0.000E+00  "
       "-2.583E+01   3.600E+04\n"
       "     1   5.000E-01   1.250E-01   1.042E-02   3.750E+02  -1.542E+01  -1.500E+00  "
       "-6.250E+01   3.600E+04\n"
@@ -95,8 +96,8 @@ TEST(ResultsReport, EnglishTablesCharacterForCharacter) {
       "     STA         X             FORCE           MOMENT\n"
       "                FT              LBS           LBS- IN\n"
       "    -----    ---------       ---------       ---------\n"
-      "       0     0.000E+00       2.5000E+01      -2.0833E+00\n"
-      "       1     5.000E-01       1.2500E+01       5.2083E-01\n"
+      "       0     0.000E+00       1.2500E+01      -1.0417E+00\n"
+      "       1     5.000E-01       6.2500E+00       2.6042E-01\n"
       "\n"
       "\n"
       "     TIE BACK RESULTS\n"
@@ -115,7 +116,16 @@ TEST(ResultsReport, EnglishTablesCharacterForCharacter) {
       "     N     STA         X            FORCE    \n"
       "                      FT            LBS\n"
       "   -----  -----    --------    --------------\n"
-      "     1      0     0.000E+00      -2.5833E+01\n";
+      "     1      0     0.000E+00      -2.5833E+01\n"
+      "\n"
+      "\n"
+      "     REACTIONS AT SPECIFIED DEFLECTIONS AND SLOPES\n"
+      "     ---------------------------------------------\n"
+      "\n"
+      "     N     STA         X            FORCE           COUPLE\n"
+      "                      FT            LBS            LBS- IN\n"
+      "   -----  -----    --------    --------------   --------------\n"
+      "     1      0     0.000E+00      -2.0833E+01       0.0000E+00\n";
   EXPECT_EQ(test::first_difference(expected, report.text()), "");
   EXPECT_EQ(log.text(), "");
 }
@@ -147,16 +157,17 @@ TEST(ResultsReport, ConvergedSolutionFillsTheStoreForThePlotFile) {
 // A later problem that reads no wall data (NWS 0) has no distributed loads:
 // the couple an earlier problem left in the torque list is not in its tables
 // and must not correct its shear and net force. Station 0 then shows the
-// plain differences: V = (375 - 0) / 12 and NET = (0 - 500 + 375) / 6.
+// plain differences: V = (375 - 0) / 12 and NET = (0 - 500 + 375) / 6; the
+// station is held, so its shear is that of the wall below it, V + NET / 2.
 TEST(ResultsReport, TorqueListOfAnEarlierProblemIsNotApplied) {
   auto d = english_wall();
   const solver::SolutionSummary s = converged(7, 2, {0.0, 0.0, 0.0});
   const solver::WallResults with_loads = solver::compute_results(*d, s.soil_reaction);
-  EXPECT_DOUBLE_EQ(with_loads.stations[0].SHEAR, 375.0 / 12.0 - 2.5);
+  EXPECT_DOUBLE_EQ(with_loads.stations[0].SHEAR, 375.0 / 12.0 - 2.5 + (-125.0 / 6.0 - 5.0) / 2.0);
   EXPECT_DOUBLE_EQ(with_loads.nodes[0].force, -125.0 / 6.0 - 5.0);
   d->control.NWS = 0;
   const solver::WallResults later = solver::compute_results(*d, s.soil_reaction);
-  EXPECT_DOUBLE_EQ(later.stations[0].SHEAR, 375.0 / 12.0);
+  EXPECT_DOUBLE_EQ(later.stations[0].SHEAR, 375.0 / 12.0 - 125.0 / 12.0);
   EXPECT_DOUBLE_EQ(later.stations[1].SHEAR, -125.0 / 12.0);
   EXPECT_DOUBLE_EQ(later.stations[0].NET, -125.0 / 6.0);
   EXPECT_DOUBLE_EQ(later.nodes[0].force, -125.0 / 6.0);

@@ -327,6 +327,15 @@ ordered_json problem_json(const ProblemResult& p) {
                   {"force", number(n.force)}});
   }
   j["node_reactions"] = nr;
+  ordered_json hr = ordered_json::array();
+  for (const HeldReaction& h : p.held_reactions) {
+    hr.push_back({{"number", h.number},
+                  {"station", h.station},
+                  {"depth", number(h.depth)},
+                  {"force", number(h.force)},
+                  {"couple", number(h.couple)}});
+  }
+  j["held_reactions"] = hr;
 
   const auto& q = p.pressure;
   j["pressure"] = ordered_json{
@@ -672,6 +681,14 @@ ProblemResult problem_from(const ordered_json& j) {
   for (const ordered_json& r : j.at("node_reactions")) {
     p.node_reactions.push_back(NodeReaction{r.at("number").get<int>(), r.at("station").get<int>(),
                                             as_number(r.at("depth")), as_number(r.at("force"))});
+  }
+  // Absent in results written before the reactions of held points were kept.
+  if (j.contains("held_reactions")) {
+    for (const ordered_json& r : j.at("held_reactions")) {
+      p.held_reactions.push_back(HeldReaction{r.at("number").get<int>(), r.at("station").get<int>(),
+                                              as_number(r.at("depth")), as_number(r.at("force")),
+                                              as_number(r.at("couple"))});
+    }
   }
   const ordered_json& q = j.at("pressure");
   const std::size_t m = column_size(q, "depth");

@@ -96,6 +96,18 @@ struct NodeReaction {
   double force = 0.0;
 };
 
+// What a held point exerts on the wall: the force of its held deflection
+// (positive toward the excavation) and the couple of its held slope
+// (positive as a torque T of the distributed-load records); zero for what
+// it does not hold. One per held point, in station order.
+struct HeldReaction {
+  int number = 0;  // the specified point
+  int station = 0;
+  double depth = 0.0;
+  double force = 0.0;
+  double couple = 0.0;
+};
+
 // One point of the earth-pressure distribution that loads the wall, per unit
 // length of the analysed element (pressure x width), as the stations are
 // loaded from it.
@@ -343,6 +355,7 @@ struct ProblemResult {
   std::vector<TieBackResult> tiebacks;
   std::vector<RestraintResult> restraints;
   std::vector<NodeReaction> node_reactions;
+  std::vector<HeldReaction> held_reactions;
 
   std::vector<PressurePoint> pressure;
   std::vector<SpringCurve> springs;
