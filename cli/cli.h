@@ -71,6 +71,12 @@ bool is_toml_path(const std::string& path);
 // A whole file; false when it cannot be read.
 bool read_text_file(const std::string& path, std::string& text);
 
+// kestra html STEM.json [-o FILE]
+int html_command(const Args& args);
+
+// The date and time of the report clock as "YYYY-MM-DD HH:MM".
+std::string clock_text(const Clock& clock);
+
 // kestra (no arguments): the files named by NAMES.dat in the working folder.
 int names_file_command();
 

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -19,6 +20,14 @@ Clock report_clock() {
     return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                      tm.tm_hour,        tm.tm_min,     tm.tm_sec};
   };
+}
+
+std::string clock_text(const Clock& clock) {
+  const LocalTime t = clock ? clock() : system_local_time();
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute);
+  return buf;
 }
 
 int exit_status(const RunResult& result, const std::string& name) {

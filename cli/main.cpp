@@ -10,17 +10,18 @@ namespace kestra::cli {
 namespace {
 
 const char* const kUsage =
-    "usage: kestra run INPUT [-o DIR] [--csv] [--fy FY] [--keep-scratch DIR]\n"
+    "usage: kestra run INPUT [-o DIR] [--csv] [--html] [--fy FY] [--keep-scratch DIR]\n"
     "                                   analyse the input data file INPUT (classic records,\n"
     "                                   or a named input INPUT.toml); write STEM.out\n"
     "                                   (report), STEM.plt (plot file), STEM.log (iteration\n"
     "                                   log) and STEM.json (results) in DIR (default: beside\n"
     "                                   INPUT); --csv also writes STEM.stageK.csv, the\n"
-    "                                   station rows of problem K; --keep-scratch also\n"
-    "                                   writes the scratch files STEM.pressure.tmp and\n"
-    "                                   STEM.pycurves.tmp (pressure distribution, p-y\n"
-    "                                   curves) in DIR; STEM.summary.txt has the stage\n"
-    "                                   envelopes and the bending stress M/S\n"
+    "                                   station rows of problem K; --html also writes\n"
+    "                                   STEM.html, the results with their diagrams;\n"
+    "                                   --keep-scratch also writes the scratch files\n"
+    "                                   STEM.pressure.tmp and STEM.pycurves.tmp (pressure\n"
+    "                                   distribution, p-y curves) in DIR; STEM.summary.txt\n"
+    "                                   has the stage envelopes and the bending stress M/S\n"
     "       kestra fos INPUT [-o DIR] [--jobs N] [--upper F] [--fy FY]\n"
     "                                   factor of safety of every stage by strength\n"
     "                                   reduction (tan PHI and S divided by F); prints the\n"
@@ -36,6 +37,9 @@ const char* const kUsage =
     "                                   classic records to a named input (OUTPUT.toml) or\n"
     "                                   back (any other OUTPUT; classic to classic adds the\n"
     "                                   field names); OUTPUT - writes to standard output\n"
+    "       kestra html STEM.json [-o FILE]\n"
+    "                                   write the HTML page of a stored result (default:\n"
+    "                                   STEM.html beside it)\n"
     "       kestra                      run as the front end does: the files named by\n"
     "                                   NAMES.dat in the working directory\n"
     "       kestra --help | --version\n"
@@ -57,6 +61,7 @@ constexpr Command kCommands[] = {
     {"embed", embed_command},
     {"check", check_command},
     {"convert", convert_command},
+    {"html", html_command},
 };
 
 }  // namespace

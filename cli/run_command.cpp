@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "kestra/html.h"
 #include "kestra/json.h"
 #include "kestra/named_input.h"
 
@@ -24,6 +25,7 @@ struct RunRequest {
   std::string scratch_dir;  // --keep-scratch: write the scratch files here
   bool csv = false;
   double yield_stress = 0.0;  // --fy
+  bool html = false;
 };
 
 int run_file(const RunRequest& request) {
@@ -74,7 +76,8 @@ int run_file(const RunRequest& request) {
   Engine engine;
   RunOptions options;
   options.diagnostics = &std::cerr;
-  RunResult result = engine.run(paths, report_clock(), options);
+  const Clock clock = report_clock();
+  RunResult result = engine.run(paths, clock, options);
   int status = exit_status(result, input);
   // Envelopes and the bending stress of the section go to the JSON and to a
   // summary beside the report, whose fixed layout stays as it is.
@@ -92,6 +95,13 @@ int run_file(const RunRequest& request) {
                               stations_csv(p)) &&
                 written;
     }
+  }
+  if (request.html) {
+    HtmlOptions page;
+    page.version = KESTRA_VERSION_TEXT;
+    page.date = "analysed " + clock_text(clock);
+    page.source = in.filename().string();
+    written = write_checked(dir / (stem + ".html"), to_html(result, page)) && written;
   }
   if (!written && status != kExitOutputError) status = kExitOutputError;
   return status;
@@ -114,6 +124,8 @@ int run_command(const Args& args) {
       if (end == nullptr || *end != '\0' || !(request.yield_stress > 0.0)) {
         return usage_error("--fy needs a positive yield stress");
       }
+    } else if (args[i] == "--html") {
+      request.html = true;
     } else if (request.input.empty() && !args[i].empty() && args[i][0] != '-') {
       request.input = args[i];
     } else {

@@ -778,6 +778,11 @@ std::string to_json(const RunResult& result, const std::string& version, int ind
 }
 
 RunResult result_from_json(std::string_view text) {
+  std::string version;
+  return result_from_json(text, version);
+}
+
+RunResult result_from_json(std::string_view text, std::string& engine_version) {
   ordered_json j;
   try {
     j = ordered_json::parse(text);
@@ -791,6 +796,7 @@ RunResult result_from_json(std::string_view text) {
                                std::to_string(kResultSchemaVersion));
     }
     RunResult r;
+    engine_version = j.contains("engine") ? j.at("engine").value("version", "") : "";
     const ordered_json& o = j.at("outcome");
     r.outcome.kind = kind_from(o.at("kind").get<std::string>());
     r.outcome.message = o.at("message").get<std::string>();

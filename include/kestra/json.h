@@ -13,12 +13,13 @@ namespace kestra {
 inline constexpr int kResultSchemaVersion = 1;
 
 // The whole result, indented by `indent` spaces per level (-1: one line).
-KESTRA_API std::string to_json(const RunResult& result, const std::string& version,
-                               int indent = 1);
+KESTRA_API std::string to_json(const RunResult& result, const std::string& version, int indent = 1);
 
 // Reads a result written by to_json back (for writers that work from a
 // stored result). Throws std::runtime_error naming what is wrong.
 KESTRA_API RunResult result_from_json(std::string_view text);
+// The same, and the version of the engine that wrote it.
+KESTRA_API RunResult result_from_json(std::string_view text, std::string& engine_version);
 
 // The station rows of one problem: a header line of names with their units,
 // then one line per station.
