@@ -4,11 +4,12 @@
 #   make asan   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench  build and run the benchmarks
 #   make validate  build, analyse the validation cases, write docs/validation.md
+#   make python build the Python module into $(BUILD)/python
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO ?= examples/traced_anchored_english.dat
 
-.PHONY: all build demo test asan bench validate clean
+.PHONY: all build demo test asan bench validate python clean
 
 all: build
 
@@ -31,6 +32,11 @@ asan:
 
 validate: build
 	$(BUILD)/validation/kestra_validate $(CURDIR)
+
+# The Python module in $(BUILD)/python (PYTHONPATH=$(BUILD)/python).
+python:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target kestra_python
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKESTRA_BENCH=ON -DKESTRA_TESTS=OFF
