@@ -72,6 +72,12 @@ inline constexpr double kSoftClaySamples[17] = {
     0.0,       f32(0.00025), f32(0.0025), f32(0.0075), f32(0.02), f32(0.04),
     f32(0.06), f32(0.1),     f32(0.15),   f32(0.225),  f32(0.3),  f32(0.4),
     0.5,       f32(0.65),    f32(0.8),    1.0,         f32(1.2)};
+// Under cyclic loading the resistance falls from 3 y50 to its residual at
+// 15 y50; the last two samples sit at 15 y50 and 18 y50 (in place of 8 y50
+// and 9.6 y50), so that the curve reaches its residual and ends level on it.
+// The falling branch is straight, so the samples on it before 15 y50 still
+// trace it exactly.
+inline constexpr double kSoftClayCyclicLastSamples[2] = {1.875, 2.25};
 
 // Sand (also read by silt and the equivalent depth).
 inline constexpr double kSandK0 = f32(0.4);

@@ -41,7 +41,11 @@ SoftClayCurve soft_clay_curve(const SoftClayInput& in) {
 
   for (int i = 0; i < kSamplePoints; ++i) {
     const auto iu = static_cast<std::size_t>(i);
-    const double y = 8.0 * y50 * sps::kSoftClaySamples[i];
+    double factor = sps::kSoftClaySamples[i];
+    if (in.cyclic && i >= kSamplePoints - 2) {
+      factor = sps::kSoftClayCyclicLastSamples[i - (kSamplePoints - 2)];
+    }
+    const double y = 8.0 * y50 * factor;
     double p = 0.0;
     if (y < yt) {
       p = k0 * y;

@@ -92,6 +92,16 @@ CurveLine curve_line(const Curve& curve, double y) {
   if (y1 == y0) return {};
   CurveLine line;
   line.k = (p1 - p0) / (y1 - y0);
+  // Beyond an end the soil keeps what it gives at that end when the end
+  // segment falls toward zero: extended, a softening curve would pass
+  // through zero and pull the wall. A segment rising away from zero may be
+  // extended.
+  const bool beyond_last = y > curve.y[n - 1];
+  const bool before_first = y < curve.y[0];
+  if ((beyond_last && !(p1 * line.k > 0.0)) || (before_first && !(p0 * line.k < 0.0))) {
+    const double end = beyond_last ? p1 : p0;
+    return CurveLine{0.0, end, end};
+  }
   line.p = p0 + line.k * (y - y0);
   line.p0 = p0 - line.k * y0;
   return line;

@@ -37,7 +37,10 @@ struct SolutionSummary {
 SolutionSummary iterate(ProblemData& data, TextOut& report, TextOut& log);
 
 // The straight line of a p-y curve at deflection y: its slope k, its value
-// p(y) and its intercept p0 at y = 0.
+// p(y) and its intercept p0 at y = 0. Beyond either end of the curve its end
+// segment is extended while it rises away from zero; one that falls toward
+// zero gives way to the end value, level, so that no curve changes sign
+// beyond its points.
 struct CurveLine {
   double k = 0.0;
   double p = 0.0;

@@ -66,7 +66,12 @@ TEST(SoftClay, CyclicCurveFallsOffAboveTheTransitionDepth) {
   const double residual = plateau * 2.0 / (60.0 / 14.0);
   EXPECT_NEAR(r.residual, residual, 1e-5);
   EXPECT_NEAR(r.curve.p[11], plateau + (0.2 / 12.0) * (residual - plateau), 1e-5);  // y = 3.2 y50
-  EXPECT_NEAR(r.curve.p[16], plateau + (6.6 / 12.0) * (residual - plateau), 1e-5);  // y = 9.6 y50
+  EXPECT_NEAR(r.curve.p[14], plateau + (3.4 / 12.0) * (residual - plateau), 1e-5);  // y = 6.4 y50
+  // The last two samples reach the residual at 15 y50 and stay on it at 18 y50.
+  EXPECT_NEAR(r.curve.y[15], 15.0 * 0.0125, 1e-12);
+  EXPECT_NEAR(r.curve.y[16], 18.0 * 0.0125, 1e-12);
+  EXPECT_NEAR(r.curve.p[15], residual, 1e-5);
+  EXPECT_NEAR(r.curve.p[16], residual, 1e-5);
 
   // Below the transition depth the plateau stays at 0.72 pu; Np is capped at 9.
   in.x = 5.0;  // Np = 3 + 2 + 5 = 10
