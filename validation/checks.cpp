@@ -197,16 +197,22 @@ Comparison equilibrium_row(const Reference& ref, const std::vector<std::string>&
       c.pass = false;
       continue;
     }
-    const PileAnswer a = pile_answer(r, loads[k], DH);
+    PileAnswer a = pile_answer(r, loads[k], DH);
+    if (held && k < run->result.problems.size()) {
+      // The couple of the held head (positive as a torque) balances the
+      // moment of the soil reactions about the head.
+      double couple = 0.0;
+      for (const HeldReaction& h : run->result.problems[k].held_reactions) couple += h.couple;
+      a.moment_residual -= couple / (loads[k] * r.rows.back().x);
+    }
     worst_force = std::max(worst_force, 100.0 * std::fabs(a.force_residual));
-    if (!held) worst_moment = std::max(worst_moment, 100.0 * std::fabs(a.moment_residual));
+    worst_moment = std::max(worst_moment, 100.0 * std::fabs(a.moment_residual));
   }
   c.difference = std::max(worst_force, worst_moment);
   c.pass = c.pass && c.difference <= ref.tolerance;
   c.detail = std::to_string(loads.size()) + " problem(s); force " + fmt("%.4f", worst_force) +
-             " % of the load" +
-             (held ? std::string("; moment not closed: the couple of the held head is not reported")
-                   : "; moment " + fmt("%.4f", worst_moment) + " % of load x length");
+             " % of the load; moment " + fmt("%.4f", worst_moment) + " % of load x length" +
+             (held ? " (with the couple of the held head)" : "");
   return c;
 }
 

@@ -99,8 +99,12 @@ std::vector<Comparison> rows_starting(const std::vector<Reference>& refs, Runs& 
 
 // ---- Pile load tests ----------------------------------------------------------
 
-struct Figures;
-void pile_sensitivity(Figures& figs, const std::string& line);
+// Figures the differences section quotes, gathered as the sections run.
+struct Figures {
+  std::vector<std::string> sensitivity;               // one line per pile test
+  std::vector<std::pair<std::string, double>> split;  // soil, largest difference (%)
+  double held_deflection = 0.0, held_moment = 0.0;    // held head at 180 increments (%)
+};
 
 void pile_section(Page& page, const std::vector<Reference>& refs, Runs& runs, Figures& figs) {
   page.md << "## Pile load tests\n\n"
@@ -206,11 +210,10 @@ void pile_section(Page& page, const std::vector<Reference>& refs, Runs& runs, Fi
       page.md << "\n";
     }
     page.md << "\n";
-    pile_sensitivity(figs, t.name + ": " +
-                               f("%+.1f", 100.0 * (at_case[0] - published) / published) +
-                               " % with one layer (5 curves), " +
-                               f("%+.1f", 100.0 * (at_case[1] - published) / published) +
-                               " % with nine (45 curves).");
+    figs.sensitivity.push_back(
+        t.name + ": " + f("%+.1f", 100.0 * (at_case[0] - published) / published) +
+        " % with one layer (5 curves), " +
+        f("%+.1f", 100.0 * (at_case[1] - published) / published) + " % with nine (45 curves).");
   }
 }
 
@@ -272,7 +275,7 @@ void curve_section(Page& page, const std::vector<Reference>& refs, Runs& runs) {
 
 // ---- Identities ---------------------------------------------------------------
 
-void identity_section(Page& page, const std::vector<Reference>& refs, Runs& runs) {
+void identity_section(Page& page, const std::vector<Reference>& refs, Runs& runs, Figures& figs) {
   page.md << "## Identities\n\n"
           << "### Hetényi: a long beam on linear springs\n\n"
           << "The Lake Austin pile's EI (30,140 kN·m²) on a uniform bed of springs, k = 5,000 "
@@ -324,6 +327,10 @@ void identity_section(Page& page, const std::vector<Reference>& refs, Runs& runs
       row[m.fixed_head ? 1 : 0] = 100.0 * (y - exact) / exact;
       if (m.fixed_head) row[2] = std::fabs(r.problems[0].rows[0].moment) / (m.load / (2.0 * beta));
     }
+    if (ni == 180) {
+      figs.held_deflection = row[1];
+      figs.held_moment = 100.0 * (row[2] - 1.0);
+    }
     page.md << "| " << ni << " | " << f("%.3f", beta * 18.0 / ni) << " | " << f("%+.3f", row[0])
             << " % | " << f("%+.3f", row[1]) << " % | " << f("%.3f", row[2]) << " |\n";
   }
@@ -331,8 +338,9 @@ void identity_section(Page& page, const std::vector<Reference>& refs, Runs& runs
 
   page.md << "### Equilibrium\n\n"
           << "The load at the head against the soil reactions of every station (reaction per "
-             "length × increment, as reported), summed over the pile: horizontal force and "
-             "moment about the head, for every converged problem of each case.\n\n";
+             "length × increment, as reported) and, for the held head, the couple that holds it "
+             "(as reported), summed over the pile: horizontal force and moment about the head, "
+             "for every converged problem of each case.\n\n";
   std::vector<Comparison> eq = rows_starting(refs, runs, "equilibrium/");
   page.md << "| case | residual | tolerance | result | detail |\n|---|---|---|---|---|\n";
   for (const Comparison& c : eq) {
@@ -343,14 +351,6 @@ void identity_section(Page& page, const std::vector<Reference>& refs, Runs& runs
   }
   page.md << "\n";
 }
-
-// Figures the differences section quotes, gathered as the sections run.
-struct Figures {
-  std::vector<std::string> sensitivity;               // one line per pile test
-  std::vector<std::pair<std::string, double>> split;  // soil, largest difference (%)
-};
-
-void pile_sensitivity(Figures& figs, const std::string& line) { figs.sensitivity.push_back(line); }
 
 void layer_split_section(Page& page, const std::vector<Reference>& refs, Runs& runs,
                          Figures& figs) {
@@ -446,9 +446,9 @@ void differences_section(Page& page, const Figures& figs) {
              "held below k x y.\n"
           << "- **A head held against rotation** converges at first order in the increment "
              "(table under Hetényi), where the free head converges at second order; at βh = 0.045 "
-             "(a common grid) the held head's deflection is 1.1 % small. The moment reported at "
-             "the held head is half the true one (a known fault, being fixed), so that row is not "
-             "yet in the references table.\n"
+             "(a common grid) the held head's deflection is off by "
+          << f("%+.1f", figs.held_deflection) << " % and its moment by "
+          << f("%+.1f", figs.held_moment) << " %.\n"
           << "- **Silt** (a soil with cohesion and friction) is not compared with a published "
              "criterion here: its frictional part follows the sand's wedge and flow resistances "
              "above, but the way the engine combines them with the cohesion (pm = 1.5 pφ + pc "
@@ -494,7 +494,7 @@ int main(int argc, char** argv) {
     Figures figs;
     pile_section(page, refs, runs, figs);
     curve_section(page, refs, runs);
-    identity_section(page, refs, runs);
+    identity_section(page, refs, runs, figs);
     layer_split_section(page, refs, runs, figs);
     differences_section(page, figs);
     references_section(page, refs);
