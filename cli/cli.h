@@ -39,6 +39,11 @@ int usage_error(const std::string& message);
 // cannot be written completely.
 bool write_checked(const std::filesystem::path& path, const std::string& text);
 
+// Why a path cannot serve as an input file (want_folder false) or an output
+// folder (true), as the file system says it; empty when it can. Never
+// throws: a symbolic-link loop or a name too long is an answer too.
+std::string path_problem(const std::filesystem::path& path, bool want_folder);
+
 // The options of the design commands.
 struct DesignRequest {
   std::string input;

@@ -25,11 +25,9 @@ bool read_text_file(const std::string& path, std::string& text) {
 
 namespace {
 
+// Through a temporary file in the folder, renamed into place when whole.
 bool write_text_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return !out.fail();
+  return write_file_atomically(path, text);
 }
 
 }  // namespace
@@ -50,7 +48,8 @@ int convert_command(const Args& args) {
   if (output.empty()) {
     output = fs::path(input).replace_extension(from_toml ? ".dat" : ".toml").string();
   }
-  if (output != "-" && fs::exists(output) && fs::equivalent(output, input)) {
+  std::error_code same_ec;
+  if (output != "-" && fs::equivalent(output, input, same_ec) && !same_ec) {
     return usage_error("convert would write over its input \"" + input + "\"");
   }
   std::string text;

@@ -28,18 +28,21 @@ bool parse_count(const std::string& text, int& value) {
 }  // namespace
 
 bool write_checked(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (out.is_open()) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (out) {
-      out.close();
-      if (!out.fail()) return true;
-    }
-  }
+  // Through a temporary file in the folder, renamed into place when whole.
+  if (write_file_atomically(path.string(), text)) return true;
   std::cerr << "kestra: OUTPUT ERROR -- the file \"" << path.string()
             << "\" could not be written\n";
   return false;
+}
+
+std::string path_problem(const fs::path& path, bool want_folder) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return ec.message();
+  if (!fs::exists(st)) return "it does not exist";
+  if (want_folder && !fs::is_directory(st)) return "it is not a folder";
+  if (!want_folder && fs::is_directory(st)) return "it is a folder";
+  return {};
 }
 
 int parse_design_args(const Args& args, DesignRequest& request, bool needs_target) {
@@ -78,12 +81,15 @@ int parse_design_args(const Args& args, DesignRequest& request, bool needs_targe
 }
 
 int check_design_paths(const DesignRequest& request) {
-  if (!fs::is_regular_file(request.input)) {
-    std::cerr << "kestra: the input data file \"" << request.input << "\" does not exist\n";
+  if (const std::string why = path_problem(request.input, false); !why.empty()) {
+    std::cerr << "kestra: the input data file \"" << request.input << "\" cannot be read: " << why
+              << '\n';
     return kExitInputError;
   }
-  if (!request.out_dir.empty() && !fs::is_directory(request.out_dir)) {
-    std::cerr << "kestra: the output folder \"" << request.out_dir << "\" does not exist\n";
+  if (request.out_dir.empty()) return kExitOk;
+  if (const std::string why = path_problem(request.out_dir, true); !why.empty()) {
+    std::cerr << "kestra: the output folder \"" << request.out_dir << "\" cannot be used: " << why
+              << '\n';
     return kExitInputError;
   }
   return kExitOk;

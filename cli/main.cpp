@@ -1,5 +1,6 @@
 // The kestra command: analyse input data files, or do what the front end's
 // call does (NAMES.dat in the working directory).
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -73,7 +74,9 @@ int usage_error(const std::string& message) {
 
 }  // namespace kestra::cli
 
-int main(int argc, char** argv) {
+namespace {
+
+int dispatch(int argc, char** argv) {
   using namespace kestra::cli;
   Args args(argv + 1, argv + argc);
   if (args.empty()) return names_file_command();
@@ -89,4 +92,20 @@ int main(int argc, char** argv) {
     if (args[0] == c.name) return c.run(Args(args.begin() + 1, args.end()));
   }
   return usage_error("unknown command \"" + args[0] + "\"");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The sub-commands answer every fault with a message and an exit status;
+  // anything that still escapes them (memory exhausted) must not abort the
+  // process without a word.
+  try {
+    return dispatch(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "kestra: the command could not go on: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "kestra: the command could not go on\n";
+  }
+  return kestra::cli::kExitInputError;
 }

@@ -1,11 +1,24 @@
 // kestra run: one input data file (classic records, or a named input .toml),
 // outputs beside it or in -o DIR: the report, plot file and iteration log,
 // and the result as JSON (and CSV).
+//
+// The command never ends on an exception: every question put to the file
+// system takes an error code, and its answer names the path. Each output is
+// written under a temporary name in its folder and renamed into place when
+// the run ends; SIGINT and SIGTERM delete the temporary files before the
+// process ends.
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/cli.h"
@@ -19,6 +32,40 @@ namespace kestra::cli {
 
 namespace {
 
+// SIGINT and SIGTERM are taken by a thread of their own (sigwait), where the
+// cleanup may use the file system freely: it deletes the partial outputs,
+// then ends the process by the signal's own action.
+void watch_termination_signals() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    // Blocked here, before any other thread exists, so every thread inherits
+    // the mask and only the watcher receives them.
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
+    std::thread([set] {
+      int sig = 0;
+      if (sigwait(&set, &sig) != 0) return;
+      discard_partial_outputs();
+      signal(sig, SIG_DFL);
+      sigset_t one;
+      sigemptyset(&one);
+      sigaddset(&one, sig);
+      pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+      raise(sig);
+      _exit(128 + sig);
+    }).detach();
+  });
+}
+
+// True when the two paths name one file (the second need not exist).
+bool same_file(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec) && !ec;
+}
+
 struct RunRequest {
   std::string input;
   std::string out_dir;
@@ -31,22 +78,44 @@ struct RunRequest {
 int run_file(const RunRequest& request) {
   const std::string& input = request.input;
   const std::string& out_dir = request.out_dir;
-  fs::path in(input);
-  if (!fs::is_regular_file(in)) {
-    std::cerr << "kestra: the input data file \"" << input << "\" does not exist\n";
+  const fs::path in(input);
+  if (const std::string why = path_problem(in, false); !why.empty()) {
+    std::cerr << "kestra: the input data file \"" << input << "\" cannot be read: " << why << '\n';
     return kExitInputError;
   }
-  fs::path dir = out_dir.empty() ? in.parent_path() : fs::path(out_dir);
-  if (!dir.empty() && !fs::is_directory(dir)) {
-    std::cerr << "kestra: the output folder \"" << dir.string() << "\" does not exist\n";
-    return kExitInputError;
+  const fs::path dir = out_dir.empty() ? in.parent_path() : fs::path(out_dir);
+  if (!dir.empty()) {
+    if (const std::string why = path_problem(dir, true); !why.empty()) {
+      std::cerr << "kestra: the output folder \"" << dir.string() << "\" cannot be used: " << why
+                << '\n';
+      return kExitInputError;
+    }
   }
   const fs::path scratch_dir(request.scratch_dir);
-  if (!request.scratch_dir.empty() && !fs::is_directory(scratch_dir)) {
-    std::cerr << "kestra: the scratch folder \"" << request.scratch_dir << "\" does not exist\n";
-    return kExitInputError;
+  if (!request.scratch_dir.empty()) {
+    if (const std::string why = path_problem(scratch_dir, true); !why.empty()) {
+      std::cerr << "kestra: the scratch folder \"" << request.scratch_dir
+                << "\" cannot be used: " << why << '\n';
+      return kExitInputError;
+    }
   }
   const std::string stem = in.stem().string();
+  std::vector<fs::path> outputs;
+  for (const char* suffix : {".out", ".plt", ".log", ".json", ".summary.txt"}) {
+    outputs.push_back(dir / (stem + suffix));
+  }
+  if (!request.scratch_dir.empty()) {
+    outputs.push_back(scratch_dir / (stem + ".pycurves.tmp"));
+    outputs.push_back(scratch_dir / (stem + ".pressure.tmp"));
+  }
+  for (const fs::path& out : outputs) {
+    if (same_file(in, out)) {
+      std::cerr << "kestra: the input data file \"" << input
+                << "\" is also an output of the run: rename it, or write the outputs to "
+                   "another folder with -o\n";
+      return kExitInputError;
+    }
+  }
   RunPaths paths;
   paths.input = input;
   if (is_toml_path(input)) {
@@ -73,6 +142,7 @@ int run_file(const RunRequest& request) {
     paths.pressure = (scratch_dir / (stem + ".pressure.tmp")).string();
   }
   paths.version = KESTRA_VERSION_TEXT;
+  watch_termination_signals();
   Engine engine;
   RunOptions options;
   options.diagnostics = &std::cerr;

@@ -1,6 +1,10 @@
 // A sequential text file written record by record: the report, the plot file
 // and the iteration log. A record may be built piece by piece on the current
 // line (the report's append helpers) and is written when the line ends.
+// The file is written under a temporary name in its folder and takes its
+// own name only when it is closed complete: a run that fails or is cut off
+// never leaves half a file under the final name, and two runs writing the
+// same names never mix their records.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +19,8 @@ namespace kestra {
 class TextOut {
  public:
   TextOut() = default;
+  // A file that was never closed (an early end) is deleted, not renamed.
+  ~TextOut();
   TextOut(const TextOut&) = delete;
   TextOut& operator=(const TextOut&) = delete;
 
@@ -24,9 +30,17 @@ class TextOut {
   bool open(const std::string& path);
   // Every record written from now on is also appended to *text (null: none).
   void capture(std::string* text) { capture_ = text; }
-  // Closes the file; a record that could not be written (disk full, a file
-  // system gone) throws OutputError naming the file, here or when written.
+  // Closes the file and renames it into place; a record that could not be
+  // written (disk full, a file system gone) throws OutputError naming the
+  // file, here or when written, and the temporary file is deleted.
   void close();
+  // close() in two steps, so that the files of a run take their names
+  // together or not at all: finish ends writing (and throws OutputError as
+  // close does), commit renames the finished file into place (OutputError
+  // when it cannot), discard deletes it instead.
+  void finish();
+  void commit();
+  void discard();
   bool is_open() const { return out_.is_open(); }
   const std::string& path() const { return path_; }
 
@@ -67,6 +81,7 @@ class TextOut {
  private:
   std::ofstream out_;
   std::string path_;
+  std::string temp_path_;  // where the records go until close
   std::string* capture_ = nullptr;
   std::string line_;
   std::vector<std::string>* warnings_ = nullptr;

@@ -2,12 +2,15 @@
 // problem driver and returns the run's result; IKESTRA is the front end's
 // call, a thin layer over one process-wide Engine.
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 #include "core/errors.h"
+#include "core/partial_files.h"
 #include "core/run_state.h"
 #include "engine/driver.h"
 #include "engine/run_files.h"
@@ -54,6 +57,23 @@ int RunResult::exit_code() const {
   return 1;
 }
 
+bool write_file_atomically(const std::string& path, const std::string& text) {
+  const std::string temp = partial_files::create_beside(path);
+  if (temp.empty()) return false;
+  std::ofstream out(temp, std::ios::out | std::ios::trunc | std::ios::binary);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  const bool written = out.is_open() && static_cast<bool>(out);
+  out.close();
+  if (!written || out.fail()) {
+    partial_files::discard(temp);
+    return false;
+  }
+  return partial_files::commit(temp, path);
+}
+
+void discard_partial_outputs() { partial_files::discard_all(); }
+
 Engine::Engine() : state_(std::make_unique<RunState>()) {}
 Engine::~Engine() = default;
 
@@ -66,20 +86,29 @@ struct OpenFiles {
   std::istringstream input_text;
   TextOut report, plot, log;
 
-  // Closes every file; returns the first output error, if any.
+  // Closes every file; returns the first output error, if any. The three
+  // outputs take their names together: when one of them could not be
+  // written completely, none replaces what an earlier run left there.
   std::string close() {
     std::string failed;
-    auto finish = [&failed](TextOut& out) {
+    auto step = [&failed](TextOut& out, void (TextOut::*what)()) {
       try {
-        out.close();
+        (out.*what)();
       } catch (const OutputError& e) {
         if (failed.empty()) failed = e.what();
       }
     };
-    finish(report);
+    step(report, &TextOut::finish);
     if (input_file.is_open()) input_file.close();
-    finish(plot);
-    finish(log);
+    step(plot, &TextOut::finish);
+    step(log, &TextOut::finish);
+    for (TextOut* out : {&report, &plot, &log}) {
+      if (failed.empty()) {
+        step(*out, &TextOut::commit);
+      } else {
+        out->discard();
+      }
+    }
     return failed;
   }
 };
@@ -91,6 +120,22 @@ void mark_current(RunState& state, const std::string& message) {
     pr->status = ProblemStatus::refused;
     pr->message = message;
   }
+}
+
+// The name of the output that is the input data file itself, if one is: the
+// run would replace the engineer's data with its report.
+std::string output_that_is_the_input(const RunStrings& s) {
+  const std::pair<const std::string*, const char*> outputs[] = {
+      {&s.report, "report file"},
+      {&s.plot, "plot file"},
+      {&s.log, "iteration log"},
+      {&s.py_curves, "p-y curve scratch file"},
+      {&s.pressure, "pressure scratch file"}};
+  for (const auto& [path, name] : outputs) {
+    std::error_code ec;
+    if (!path->empty() && std::filesystem::equivalent(s.input, *path, ec) && !ec) return name;
+  }
+  return {};
 }
 
 RunResult run_with_strings(RunState& state, const Clock& clock, const RunOptions& options,
@@ -131,6 +176,18 @@ RunResult run_with_strings(RunState& state, const Clock& clock, const RunOptions
     return result;
   };
 
+  if (!input_text) {
+    const std::string same = output_that_is_the_input(s);
+    if (!same.empty()) {
+      return finish(Outcome{OutcomeKind::input_error,
+                            "INPUT ERROR -- the input data file \"" + s.input + "\" is also the " +
+                                same + " of the run: it would be overwritten",
+                            0,
+                            {},
+                            0,
+                            {}});
+    }
+  }
   if (!files.report.open(s.report)) {
     return finish(Outcome{OutcomeKind::io_error,
                           "OUTPUT ERROR -- the report file \"" + s.report + "\" cannot be written",

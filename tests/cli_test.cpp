@@ -2,10 +2,13 @@
 // input or in -o DIR, no scratch files left behind, reproducible reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -15,9 +18,12 @@ using kestra::test::read_file;
 using kestra::test::ScratchDir;
 using kestra::test::write_file;
 
-int run_cli(const std::string& args, const std::filesystem::path& cwd) {
-  std::string cmd = "cd '" + cwd.string() + "' && SOURCE_DATE_EPOCH=1772874303 TMPDIR='" +
-                    cwd.string() + "' '" + KESTRA_CLI_PATH + "' " + args +
+// Runs the command in cwd (TMPDIR there too); `before` is shell
+// text put in front of it (limits, variables).
+int run_cli(const std::string& args, const std::filesystem::path& cwd,
+            const std::string& before = "") {
+  std::string cmd = "cd '" + cwd.string() + "' && export SOURCE_DATE_EPOCH=1772874303; " + before +
+                    "TMPDIR='" + cwd.string() + "' '" + KESTRA_CLI_PATH + "' " + args +
                     " >stdout.txt 2>stderr.txt";
   int status = std::system(cmd.c_str());
   return WEXITSTATUS(status);
@@ -184,34 +190,176 @@ TEST(Cli, ExitStatusSaysWhichProblemFailedAndWhy) {
   EXPECT_EQ(run_cli("run short.dat", dir.path()), 4);
   const std::string err = read_file(dir / "stderr.txt");
   EXPECT_NE(err.find("short.dat: problem 1 ("), std::string::npos) << err;
-  EXPECT_NE(err.find("deflection_limit: maximum allowable deflection exceeded"),
-            std::string::npos)
+  EXPECT_NE(err.find("deflection_limit: maximum allowable deflection exceeded"), std::string::npos)
       << err;
 }
 
+// The disk fills up while the report is written (a file-size limit stands
+// in for it): the run is an output error, and the report of the previous run
+// stays whole under its name, with no half file beside it.
 TEST(Cli, AReportThatCannotBeWrittenIsAnOutputError) {
-  // The report goes to a full device: nothing may claim success.
   ScratchDir dir;
   write_file(dir / "wall.dat", good_input());
-  std::filesystem::create_directories(dir / "full");
-  std::filesystem::create_symlink("/dev/full", dir / "full/wall.out");
-  EXPECT_EQ(run_cli("run wall.dat -o full", dir.path()), 5);
+  ASSERT_EQ(run_cli("run wall.dat", dir.path()), 0);
+  const std::string complete = read_file(dir / "wall.out");
+  ASSERT_GT(complete.size(), 8192u);
+  // dash counts the limit in blocks of 512 bytes; an ignored SIGXFSZ turns
+  // the write past it into an error (EFBIG), as a full disk gives ENOSPC.
+  EXPECT_EQ(run_cli("run wall.dat", dir.path(), "trap '' XFSZ; ulimit -f 8; "), 5);
   const std::string err = read_file(dir / "stderr.txt");
   EXPECT_NE(err.find("OUTPUT ERROR"), std::string::npos) << err;
   EXPECT_NE(err.find("wall.out"), std::string::npos) << err;
+  EXPECT_EQ(read_file(dir / "wall.out"), complete);
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(e.path().filename().string().find(".part-"), std::string::npos) << e.path();
+  }
 }
 
 TEST(Cli, CsvHoldsTheStationRowsWithNamedColumns) {
   ScratchDir dir;
   write_file(dir / "wall.dat", good_input());
   EXPECT_EQ(run_cli("run wall.dat --csv", dir.path()), 0);
-  const std::vector<std::string> rows = kestra::test::split_lines(read_file(dir / "wall.stage1.csv"));
+  const std::vector<std::string> rows =
+      kestra::test::split_lines(read_file(dir / "wall.stage1.csv"));
   ASSERT_GT(rows.size(), 2u);
   EXPECT_EQ(rows[0],
             "station,depth (m),deflection (m),slope (rad),moment (kN-m),shear (kN),"
             "soil_reaction (kN/m),net_force (kN),ei (kN-m^2)");
   EXPECT_EQ(rows[1].rfind("0,0,", 0), 0u) << rows[1];
   EXPECT_TRUE(std::filesystem::exists(dir / "wall.json"));
+}
+
+}  // namespace
+
+namespace {
+
+bool has_entry_containing(const std::filesystem::path& dir, const std::string& part) {
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().filename().string().find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Paths the file system refuses to answer for: the command says which and
+// why, and exits with an input error; it never aborts (exit 134).
+TEST(Cli, FileSystemFaultsGiveAMessageNotAnAbort) {
+  ScratchDir dir;
+  write_file(dir / "wall.dat", good_input());
+  std::filesystem::create_symlink("loop-b", dir / "loop-a");
+  std::filesystem::create_symlink("loop-a", dir / "loop-b");
+  write_file(dir / "plain-file", "");
+  const std::string long_name = std::string(300, 'x') + ".dat";
+  struct Case {
+    const char* what;
+    std::string before, args, named;
+  } cases[] = {
+      {"--keep-scratch names a missing folder", "", "run wall.dat --keep-scratch gone", "gone"},
+      {"-o is a symbolic-link loop", "", "run wall.dat -o loop-a", "loop-a"},
+      {"-o is a file", "", "run wall.dat -o plain-file", "plain-file"},
+      {"a file name of 300 characters", "", "run " + long_name, long_name},
+      {"the input is a folder", "", "run .", "\".\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run_cli(c.args, dir.path(), c.before), 1);
+    const std::string err = read_file(dir / "stderr.txt");
+    EXPECT_NE(err.find(c.named), std::string::npos) << err;
+    EXPECT_EQ(err.find("terminate"), std::string::npos) << err;
+  }
+}
+
+// An input named like one of the run's outputs would be replaced by the
+// report: the run is refused and the file is kept as it was.
+TEST(Cli, AnInputThatIsAlsoAnOutputIsRefusedAndKept) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir / "out");
+  for (const char* name : {"wall.out", "wall.plt", "wall.log", "wall.json", "out/wall.dat"}) {
+    SCOPED_TRACE(name);
+    write_file(dir / name, good_input());
+    const std::string args =
+        std::string("run ") + name + (std::string(name) == "out/wall.dat" ? " -o out" : "");
+    if (std::string(name) == "out/wall.dat") {
+      // Another name for the same file, through the output folder.
+      std::filesystem::create_hard_link(dir / "out/wall.dat", dir / "out/wall.out");
+    }
+    EXPECT_EQ(run_cli(args, dir.path()), 1);
+    EXPECT_NE(read_file(dir / "stderr.txt").find("is also an output of the run"),
+              std::string::npos);
+    EXPECT_EQ(read_file(dir / name), good_input());
+  }
+}
+
+// An input of many problems, long enough to be interrupted while it runs:
+// every end record but the last announces a further problem.
+std::string many_problems(int count) {
+  std::string one = good_input();
+  while (!one.empty() && one.back() == '\n') one.pop_back();
+  const std::size_t last = one.rfind('\n') + 1;  // the end record "0 ..."
+  EXPECT_EQ(one.substr(last, 2), "0 ");
+  const std::string body = one.substr(0, last);
+  std::string text;
+  for (int i = 1; i < count; ++i) text += body + "5\n";
+  return text + body + "0\n";
+}
+
+// SIGTERM or SIGINT in the middle of a run: the process ends by the signal,
+// and no partial output is left behind.
+TEST(Cli, ASignalLeavesNoScratchFolderNorPartialFile) {
+  for (const char* signal_name : {"TERM", "INT"}) {
+    SCOPED_TRACE(signal_name);
+    ScratchDir dir;
+    write_file(dir / "long.dat", many_problems(4000));
+    // The command runs in the background; once its scratch folder exists it
+    // is signalled, and its exit status is written down.
+    const std::string script =
+        std::string("'") + KESTRA_CLI_PATH + "' run long.dat >/dev/null 2>&1 & pid=$!; " +
+        "for i in $(seq 1 500); do ls *.part-* >/dev/null 2>&1 && break; sleep 0.01; done; " +
+        "kill -" + signal_name + " $pid; wait $pid; echo $? >status.txt";
+    write_file(dir / "signal.sh", script);
+    const std::string cmd =
+        "cd '" + dir.path().string() + "' && TMPDIR='" + dir.path().string() + "' sh signal.sh";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const int status = std::stoi(read_file(dir / "status.txt"));
+    EXPECT_EQ(status, 128 + (std::string(signal_name) == "TERM" ? SIGTERM : SIGINT));
+    EXPECT_FALSE(has_entry_containing(dir.path(), ".part-"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "long.out"));
+  }
+}
+
+// Sixteen runs of one input into one folder at once, each with its own date
+// in its report: every report left is whole, the one a single run writes,
+// and no partial file remains.
+TEST(Cli, ConcurrentRunsIntoOneFolderNeverMix) {
+  ScratchDir dir;
+  write_file(dir / "wall.dat", many_problems(100));
+  constexpr int kRuns = 16;
+  auto epoch = [](int i) { return std::to_string(1772874303 + 86400 * i); };
+  std::vector<std::string> singles;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string folder = "single" + std::to_string(i);
+    std::filesystem::create_directories(dir / folder);
+    ASSERT_EQ(
+        run_cli("run wall.dat -o " + folder, dir.path(), "SOURCE_DATE_EPOCH=" + epoch(i) + " "), 0);
+    singles.push_back(read_file(dir / folder / "wall.out"));
+  }
+  std::string cmd =
+      "cd '" + dir.path().string() + "' && export TMPDIR='" + dir.path().string() + "'; ";
+  for (int i = 0; i < kRuns; ++i) {
+    cmd +=
+        "SOURCE_DATE_EPOCH=" + epoch(i) + " '" + KESTRA_CLI_PATH + "' run wall.dat 2>/dev/null & ";
+  }
+  cmd += "wait";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string left = read_file(dir / "wall.out");
+  EXPECT_NE(std::find(singles.begin(), singles.end(), left), singles.end())
+      << "the report left is no single run's report";
+  for (const char* ext : {".plt", ".log"}) {
+    SCOPED_TRACE(ext);
+    const std::string single = read_file(dir / (std::string("single0/wall") + ext));
+    const std::string other = read_file(dir / (std::string("wall") + ext));
+    EXPECT_TRUE(other == single) << kestra::test::first_difference(single, other);
+  }
+  EXPECT_FALSE(has_entry_containing(dir.path(), ".part-"));
 }
 
 }  // namespace

@@ -146,6 +146,21 @@ class KESTRA_API Engine {
   std::unique_ptr<RunState> state_;
 };
 
+// Every output of a run (report, plot file, iteration log) is written under
+// a temporary name in its folder ("<name>.part-" and eight letters or
+// digits) and renamed into place when the run ends, so that no reader and no
+// other run ever sees half a file under its name.
+//
+// Writes text to path the same way; false when it cannot be written
+// completely (what was at path then stays as it was).
+KESTRA_API bool write_file_atomically(const std::string& path, const std::string& text);
+
+// Deletes the temporary files of the outputs being written in this process
+// and keeps any run from starting another: for a caller about to end the
+// process on a signal. It takes a lock, so call it from an ordinary thread
+// (one waiting in sigwait, say), not from a signal handler.
+KESTRA_API void discard_partial_outputs();
+
 }  // namespace kestra
 
 // Guard codes of the entry point. The front end passes them by value; any

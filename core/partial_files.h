@@ -1,0 +1,30 @@
+// Files being written under a temporary name. Every output is written to a
+// temporary file in its own folder and renamed into place when complete, so
+// that no reader (nor a second run writing the same names) ever sees half a
+// file under the final name. The temporary names of the files open in this
+// process are listed here, so that a process ended by a signal can delete
+// them first.
+#pragma once
+
+#include <string>
+
+namespace kestra::partial_files {
+
+// Creates a file of a new, unique temporary name beside final_path
+// ("<final_path>.part-" and eight letters or digits) and lists it. Returns its name, or an empty
+// string when it cannot be created or the process is being torn down.
+std::string create_beside(const std::string& final_path);
+
+// Renames a listed temporary file to its final name (replacing what is
+// there) and drops it from the list. False when the rename fails; the
+// temporary file is then deleted.
+bool commit(const std::string& temp_path, const std::string& final_path);
+
+// Deletes a listed temporary file and drops it from the list.
+void discard(const std::string& temp_path);
+
+// Deletes every listed file; from now on create_beside refuses to start
+// another. For a process about to end on a signal.
+void discard_all();
+
+}  // namespace kestra::partial_files
