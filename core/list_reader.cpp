@@ -19,12 +19,23 @@
 // reads the value right behind a slash that begins a line ("1\n/5" gives 1, 5),
 // and stops with End of file at a slash or an r* that ends a file with no final
 // line end. Numbers that overflow a real and the words Infinity and NaN, which
-// gfortran reads, are refused: no wall can be analysed with them.
+// gfortran reads, are refused: no wall can be analysed with them. A reader may
+// also be told the range of magnitudes its reals must keep to
+// (limit_reals): the input data file is read so, and so every value that
+// reaches the analysis is a finite number it can represent.
+//
+// Lines are read in bounded memory: only the first kMaxLine characters of a
+// line are kept, the rest is skipped unread. A title uses only its first 70
+// characters anyway; a record whose values go on beyond the kept part is
+// refused rather than read from a line cut in two.
 #include "core/list_reader.h"
 
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -33,6 +44,8 @@
 namespace kestra {
 
 namespace {
+
+constexpr std::size_t kMaxLine = std::size_t{1} << 20;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -93,23 +106,48 @@ struct ListReader::Impl {
     return error_at(r, r.token_line_, text, field_name(r, field));
   }
 
-  // The next line of the file into line_; false at the end of the file.
+  // The next line of the file into line_ (its first kMaxLine characters);
+  // false at the end of the file.
   static bool next_line(ListReader& r) {
-    if (!std::getline(r.in_, r.line_)) {
-      r.line_.clear();
-      r.pos_ = 0;
+    using traits = std::char_traits<char>;
+    r.line_.clear();
+    r.pos_ = 0;
+    r.line_cut_ = false;
+    std::streambuf* in = r.in_.good() ? r.in_.rdbuf() : nullptr;
+    int c = in != nullptr ? in->sbumpc() : traits::eof();
+    if (c == traits::eof()) {
+      r.in_.setstate(std::ios::eofbit | std::ios::failbit);
       return false;
     }
-    if (!r.line_.empty() && r.line_.back() == '\r') r.line_.pop_back();
+    for (; c != traits::eof() && c != '\n'; c = in->sbumpc()) {
+      if (r.line_.size() == kMaxLine) {
+        // The rest of the line is skipped without being kept.
+        r.line_cut_ = true;
+        r.in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        break;
+      }
+      r.line_.push_back(traits::to_char_type(c));
+    }
+    if (c == traits::eof()) r.in_.setstate(std::ios::eofbit);
+    if (!r.line_cut_ && !r.line_.empty() && r.line_.back() == '\r') r.line_.pop_back();
     ++r.line_no_;
-    r.pos_ = 0;
     r.have_line_ = true;
     return true;
+  }
+
+  // A scan has reached the end of the kept part of the line: if the line
+  // went on, what follows was never read.
+  static void check_not_cut(const ListReader& r) {
+    if (!r.line_cut_) return;
+    throw error_at(r, r.line_no_,
+                   "the line is longer than " + std::to_string(kMaxLine) +
+                       " characters and the record goes on beyond them");
   }
 
   // Position just past the unquoted value starting at from.
   static std::size_t value_end(const ListReader& r, std::size_t from) {
     while (from < r.line_.size() && !ends_value(r.line_[from])) ++from;
+    if (from == r.line_.size()) check_not_cut(r);
     return from;
   }
 
@@ -129,6 +167,7 @@ struct ListReader::Impl {
     ++r.pos_;
     for (;;) {
       if (r.pos_ == r.line_.size()) {
+        check_not_cut(r);
         if (!next_line(r)) return;  // left open at the end of the file: taken as it stands
         continue;                   // the line end itself is dropped
       }
@@ -176,6 +215,7 @@ struct ListReader::Impl {
     for (;;) {
       while (r.pos_ < r.line_.size() && is_blank(r.line_[r.pos_])) ++r.pos_;
       if (r.pos_ == r.line_.size()) {
+        check_not_cut(r);
         if (!next_line(r)) throw file_ends(r, field_name(r, field));
         if (r.gap_ != Gap::kComma) r.gap_ = Gap::kLineEnd;
         continue;
@@ -199,6 +239,7 @@ struct ListReader::Impl {
     r.gap_ = Gap::kBlank;
     std::size_t star = r.pos_;
     while (star < r.line_.size() && is_digit(r.line_[star])) ++star;
+    if (star == r.line_.size()) check_not_cut(r);
     if (star == r.pos_ || star == r.line_.size() || r.line_[star] != '*') {
       scan_value(r, kind, field, text);
       return true;
@@ -348,7 +389,16 @@ void ListReader::read(int& value, std::string_view field) {
 void ListReader::read(double& value, std::string_view field) {
   std::string text;
   if (Impl::next_value(*this, Kind::kReal, field, text)) {
-    value = Impl::to_real(*this, text, field);
+    const double v = Impl::to_real(*this, text, field);
+    const double magnitude = std::fabs(v);
+    if (magnitude > largest_real_ || (magnitude != 0.0 && magnitude < smallest_real_)) {
+      char range[64];
+      std::snprintf(range, sizeof range, "%.1E to %.1E", smallest_real_, largest_real_);
+      throw Impl::wrong_value(
+          *this, field, Kind::kReal,
+          std::string("outside the magnitudes the analysis can represent (") + range + ")");
+    }
+    value = v;
   }
 }
 

@@ -34,6 +34,14 @@ class ListReader {
   // The same, but returns false at the end of the file instead of throwing.
   bool try_read_line(std::string& line);
 
+  // Reals of a magnitude beyond `largest`, or not zero and below `smallest`,
+  // are refused like a value that is not a number (the message names the
+  // field and the range). By default every finite double is taken.
+  void limit_reals(double smallest, double largest) {
+    smallest_real_ = smallest;
+    largest_real_ = largest;
+  }
+
   // One list-directed record: begin_record, one read per field, end_record.
   // record_name is used in messages ("the first control record").
   void begin_record(std::string_view record_name);
@@ -80,6 +88,10 @@ class ListReader {
   std::string token_;  // the value being converted as written, for messages
   int token_line_ = 0;
   std::string record_name_;
+  double smallest_real_ = 0.0;
+  double largest_real_ = 1.7976931348623157e308;
+  // The longest line kept: see kMaxLine in list_reader.cpp.
+  bool line_cut_ = false;  // line_ holds only the start of a longer line
 };
 
 }  // namespace kestra

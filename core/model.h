@@ -32,6 +32,17 @@ inline constexpr int kMaxCurves = 400;           // the count check admits 400 c
 inline constexpr int kMaxCurvePoints = 34;
 inline constexpr int kCurveBufferPoints = 36;    // a user curve is read through this buffer
 inline constexpr int kMaxDepthPoints = 2000;     // specified active earth pressure points
+// Depth points of a generated pressure distribution (one per inch, or per
+// 5 cm in SI): 8,333 ft or 5,000 m of soil, far below any wall, in tables of
+// a few megabytes.
+inline constexpr int kMaxDistributionPoints = 100000;
+
+// The magnitudes a real of the input data file may have: those of the
+// single-precision reals the analysis was built on (zero aside). A value
+// beyond them (1E+300, or a multiplier of 1E-320) cannot describe a wall,
+// and its products would overflow to non-finite numbers.
+inline constexpr double kSmallestInputReal = 1.17549435E-38;
+inline constexpr double kLargestInputReal = 3.40282347E+38;
 
 // Problem scalars of the two control records and what derives from them.
 struct ControlData {

@@ -216,6 +216,7 @@ RunResult run_with_strings(RunState& state, const Clock& clock, const RunOptions
              "\" cannot be written");
   } else {
     ListReader reader(*input, s.input);
+    reader.limit_reals(kSmallestInputReal, kLargestInputReal);
     RunContext ctx{state, reader, files.report, files.plot, files.log, clock, &err};
     try {
       run_problems(ctx);

@@ -8,6 +8,7 @@
 #include "core/fortran_format.h"
 #include "core/single_precision.h"
 #include "core/station_grid.h"
+#include "core/whole_numbers.h"
 
 namespace kestra::input {
 
@@ -94,8 +95,9 @@ void wall_section_rows(TextOut& report, ProblemData& data) {
     if (ws.cross_section >= 1 && ws.cross_section <= kMaxElasticSections) {
       e = data.elastic[ws.cross_section];
     }
-    const int top = station_of_depth(ws.top, c);
-    const int bottom = station_of_depth(ws.bottom, c);
+    const std::string section = "WALL SECTION" + fmt::I(k, 3);
+    const int top = station_of_depth(report, ws.top, c, "THE TOP OF " + section);
+    const int bottom = station_of_depth(report, ws.bottom, c, "THE BOTTOM OF " + section);
     StationValues v;
     v.EI = e.E_top * e.I_top;
     int s = chain.apply(report, data.stations, c.NI, 2, top, top, v);
@@ -196,7 +198,7 @@ void tie_backs(ListReader& in, TextOut& report, ProblemData& data) {
       end_analysis(report, "     ERROR -- TIE BACK" + fmt::I(t, 3) +
                            " NEEDS A POSITIVE WIDTH OF WALL PER ELEMENT (WSPC)");
     }
-    tb.station = station_of_depth(tb.depth, c);
+    tb.station = station_of_depth(report, tb.depth, c, "TIE BACK" + fmt::I(t, 3));
     const double cs = std::cos(tb.angle * pi / 180.0);
     if (english) {
       tb.stiffness =
@@ -266,8 +268,12 @@ void storage_exceeded(TextOut& report, std::string_view what, int count, int cap
 }
 
 int station_of_depth(double depth, const ControlData& c) {
-  if (c.KUNIT == 1) return fmt::nint(12.0 * depth / c.DH);
-  return fmt::nint(depth / c.DH);
+  return fmt::nint(c.KUNIT == 1 ? 12.0 * depth / c.DH : depth / c.DH);
+}
+
+int station_of_depth(TextOut& report, double depth, const ControlData& c, std::string_view what) {
+  const double steps = c.KUNIT == 1 ? 12.0 * depth / c.DH : depth / c.DH;
+  return station_number(report, steps, what);
 }
 
 void read_stiffness_and_loads(ListReader& in, TextOut& report, ProblemData& data,
@@ -352,6 +358,12 @@ void read_user_curves(ListReader& in, TextOut& report, TextOut& plot, ProblemDat
     if (STA < 0) {
       end_analysis(report, "     ERROR -- P-Y CURVE AT STATION" + fmt::I(STA, 5) +
                            " LIES ABOVE THE TOP OF THE WALL");
+    }
+    if (STA > kStationLimit) {
+      end_analysis(report, "     ERROR -- STA OF P-Y CURVE" + fmt::I(k, 4) + " (" +
+                               std::to_string(STA) + ") LIES MORE THAN " +
+                               std::to_string(kStationLimit) +
+                               " INCREMENTS FROM THE TOP OF THE WALL");
     }
 
     Curve& cv = data.curves[k];

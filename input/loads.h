@@ -46,7 +46,11 @@ void read_user_curves(ListReader& in, TextOut& report, TextOut& plot, ProblemDat
 
 // The station nearest a depth given by the user (feet in English units,
 // metres in SI): depth / DH rounded half away from zero, 12 x depth / DH in
-// English units.
+// English units. A depth more than kStationLimit increments from the top of
+// the wall ends the analysis with a message naming `what`.
+int station_of_depth(TextOut& report, double depth, const ControlData& c, std::string_view what);
+// The same for comparisons only: no message, and a depth beyond the int
+// range saturates at its limits.
 int station_of_depth(double depth, const ControlData& c);
 
 }  // namespace kestra::input

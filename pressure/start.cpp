@@ -2,6 +2,8 @@
 // then the resultants (FORCES) and the pressure distribution.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "core/errors.h"
 #include "core/fortran_format.h"
 #include "core/single_precision.h"
+#include "core/whole_numbers.h"
 #include "pressure/distribution.h"
 #include "pressure/report_text.h"
 #include "pressure/working_layers.h"
@@ -69,6 +72,20 @@ void check_soil_input(RunContext& ctx, const EarthPressure& ep) {
   }
   if (surcharges_need_free_height(ctx.data().soil)) reject_zero_free_height(ctx.report);
   const PointCounts n = point_counts(ep, c);
+  if (!n.fits) {
+    const double bottom = ep.layer[ep.NLw].ZTOP + ep.layer[ep.NLw].T;
+    const double deepest = std::max(bottom, static_cast<double>(c.NI) * c.DH);
+    end_analysis(
+        ctx.report,
+        {"     ERROR -- THE PRESSURE DISTRIBUTION HOLDS AT MOST " +
+             std::to_string(kMaxDistributionPoints) + " DEPTH POINTS (" +
+             fmt::PE(report_depth(kMaxDistributionPoints / steps_per_length(c.KUNIT), c.KUNIT), 10,
+                     3) +
+             u.depth3() + ")",
+         "              THE SOIL LAYERS AND THE WALL REACH" +
+             fmt::PE(report_depth(deepest, c.KUNIT), 10, 3) + u.depth3() +
+             " BELOW THE TOP OF THE WALL"});
+  }
   if (n.announced > n.written) {
     const double bottom = ep.layer[ep.NLw].ZTOP + ep.layer[ep.NLw].T;
     const double Lw = static_cast<double>(c.NI) * c.DH;
@@ -83,6 +100,8 @@ void check_soil_input(RunContext& ctx, const EarthPressure& ep) {
 
 // Depth points the tables must hold: every step of every working layer and
 // ten more, at least 2000.
+// The layers' steps have passed point_counts: their sum is within the
+// capacity.
 int table_size(const EarthPressure& ep, int KUNIT) {
   const double per = steps_per_length(KUNIT);
   int sum = 0;
@@ -157,18 +176,29 @@ EarthPressure build_working_layers(const ProblemData& data) {
 
 PointCounts point_counts(const EarthPressure& ep, const ControlData& c) {
   const double per = steps_per_length(c.KUNIT);
+  // Every count stays within the capacity, and so does each sum on the way
+  // (the ten spare points of the tables included).
+  const int room = kMaxDistributionPoints - 10;
   PointCounts n;
   n.written = 1;
   n.announced = 1;
-  for (int L = 1; L <= ep.NLw; ++L) {
-    const int steps = fmt::nint(ep.layer[L].T * per);
-    n.written += steps;
-    if (L < ep.NLw) n.announced += steps;
+  auto add = [&](int& count, double length) {
+    const std::optional<int> steps = nint_within(length * per, room);
+    if (!steps || std::abs(count + *steps) > room) {
+      n.fits = false;
+      return;
+    }
+    count += *steps;
+  };
+  for (int L = 1; L <= ep.NLw && n.fits; ++L) {
+    add(n.written, ep.layer[L].T);
+    if (L < ep.NLw) add(n.announced, ep.layer[L].T);
   }
-  if (ep.NLw >= 1) {
+  if (ep.NLw >= 1 && n.fits) {
     const double Lw = static_cast<double>(c.NI) * c.DH;
-    n.announced += fmt::nint((Lw - ep.layer[ep.NLw].ZTOP) * per);
+    add(n.announced, Lw - ep.layer[ep.NLw].ZTOP);
   }
+  if (!n.fits) return PointCounts{0, 0, false};
   return n;
 }
 

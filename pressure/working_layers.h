@@ -79,10 +79,13 @@ EarthPressure build_working_layers(const ProblemData& data);
 void OUTPT(RunContext& ctx, EarthPressure& ep);
 
 // Number of depth points the distribution writes and the count it announces
-// (N of its first record).
+// (N of its first record). `fits` is false when either count, or a layer's
+// steps, would exceed kMaxDistributionPoints (the counts are then 0): a
+// layer thousands of miles thick must not size the tables or the loops.
 struct PointCounts {
   int written = 0;
   int announced = 0;
+  bool fits = true;
 };
 PointCounts point_counts(const EarthPressure& ep, const ControlData& c);
 

@@ -9,6 +9,7 @@
 #include "core/fortran_format.h"
 #include "core/list_reader.h"
 #include "core/scratch.h"
+#include "core/whole_numbers.h"
 #include "soil/profile.h"
 
 namespace kestra::soil {
@@ -259,7 +260,8 @@ void read_back_curves(RunContext& ctx, std::ostream& err) {
       }
     }
     const JoinedCurve j = join_sides(p[0], y[0], p[1], y[1]);
-    const int station = fmt::nint(depth / c.DH);
+    const int station = station_number(
+        ctx.report, depth / c.DH, "THE DEPTH OF GENERATED P-Y CURVE " + std::to_string(k - users));
     Curve& cv = d.curves[k];
     cv.npts = 33;
     cv.chained = 1;
