@@ -10,6 +10,7 @@ enum class IterationOutcome {
   converged,
   deflection_exceeded,  // the maximum allowable deflection was exceeded
   not_closed,           // the iteration limit was reached with stations still moving
+  not_finite,           // a deflection or a result came out as no finite number
 };
 
 struct StoredRow {

@@ -299,6 +299,10 @@ void solve(RunContext& ctx) {
   const bool failed = output::write_results(summary, d, ctx.state.results, ctx.report, ctx.log,
                                             ctx.labels(), &computed);
   ctx.state.driver.deflection_limit_flag = failed ? 1 : 0;
+  // A converged solution fails only when its results are not finite.
+  if (failed && summary.outcome == IterationOutcome::converged) {
+    summary.outcome = IterationOutcome::not_finite;
+  }
   if (pr != nullptr) record_solution(*pr, summary, failed ? nullptr : &computed, d);
 }
 

@@ -115,6 +115,10 @@ void record_solution(ProblemResult& pr, const solver::SolutionSummary& s,
       pr.message =
           "maximum allowable deflection exceeded at " + std::to_string(s.exceeded) + " stations";
       break;
+    case IterationOutcome::not_finite:
+      pr.status = ProblemStatus::not_finite;
+      pr.message = "solution not finite: a deflection or a result is not a finite number";
+      break;
     case IterationOutcome::not_closed:
       pr.status = ProblemStatus::not_closed;
       pr.message = "solution not closed within the tolerance after " +

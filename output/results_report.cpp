@@ -1,5 +1,7 @@
 #include "output/results_report.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "core/fortran_format.h"
@@ -23,7 +25,11 @@ void write_heading(TextOut& report, int iterations) {
 // The warning that takes the place of the results, in the report and the log.
 void write_warning(TextOut& out, const solver::SolutionSummary& s) {
   out.empty();
-  if (s.outcome == IterationOutcome::deflection_exceeded) {
+  if (s.outcome == IterationOutcome::not_finite) {
+    out.line("     ***** SOLUTION NOT FINITE *****");
+    out.line("     ***** A DEFLECTION OR A RESULT IS NOT A FINITE NUMBER:" +
+             std::string(" CHECK THE STIFFNESS, SPRINGS AND LOADS *****"));
+  } else if (s.outcome == IterationOutcome::deflection_exceeded) {
     out.put("     ***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***")
         .put(I(s.exceeded, 4))
         .put("  *** STATIONS *****")
@@ -32,6 +38,32 @@ void write_warning(TextOut& out, const solver::SolutionSummary& s) {
     out.line("     ***** MAXIMUM NUMBER OF ITERATIONS  REACHED *****");
     out.put("     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED").put(" TOLERANCE *****").end_line();
   }
+}
+
+// Every number of the results tables is finite.
+bool all_finite(const solver::WallResults& r) {
+  auto finite = [](std::initializer_list<double> values) {
+    for (double v : values) {
+      if (!std::isfinite(v)) return false;
+    }
+    return true;
+  };
+  for (const solver::StationRow& s : r.stations) {
+    if (!finite({s.X, s.DEFL, s.SLOPE, s.MOMENT, s.SHEAR, s.SOIL_REACT, s.NET, s.EI})) return false;
+  }
+  for (const solver::RestraintRow& s : r.restraints) {
+    if (!finite({s.X, s.force, s.moment})) return false;
+  }
+  for (const solver::TieBackRow& t : r.tie_backs) {
+    if (!finite({t.X, t.forces.horizontal, t.forces.force, t.forces.per_tie})) return false;
+  }
+  for (const solver::NodeRow& n : r.nodes) {
+    if (!finite({n.X, n.force})) return false;
+  }
+  for (const solver::HeldReactionRow& h : r.held) {
+    if (!finite({h.X, h.force, h.couple})) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -145,6 +177,14 @@ bool write_results(const solver::SolutionSummary& s, ProblemData& data, ResultsS
   const ControlData& c = data.control;
   const solver::WallResults r =
       solver::compute_results(data, s.soil_reaction, s.working_Q, s.working_S);
+  if (!all_finite(r)) {
+    // Finite deflections whose moments or forces overflow: no results either.
+    solver::SolutionSummary shown = s;
+    shown.outcome = IterationOutcome::not_finite;
+    write_warning(report, shown);
+    write_warning(log, shown);
+    return true;
+  }
   write_station_table(report, r, u);
   solver::store_results(r, data, store);
   if (data.support_count > 0) write_restraint_table(report, r, u);

@@ -13,7 +13,9 @@
 namespace kestra::output {
 
 // Writes the results of one solved problem; returns true when the analysis
-// failed (deflection limit or not closed). A converged solution also fills
+// failed (deflection limit, not closed, or not finite: a converged solution
+// whose results hold a number that is not finite fails too, with the
+// SOLUTION NOT FINITE warning). A converged solution also fills
 // the results store (stations 0..NI+1 and the tie-back forces) and each
 // tie-back's computed force (the force per tie-back).
 // The results it computed are also handed back through *computed when

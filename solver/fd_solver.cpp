@@ -137,6 +137,7 @@ SolveFigures solve_beam(const BeamTables& t, int N, double h, std::span<const He
   for (int k = N + 1; k >= -1; --k) {
     const std::size_t kk = at(k);
     const double wn = A[kk] + B[kk] * w[at(k + 1)] + C[kk] * w[at(k + 2)];
+    if (!std::isfinite(wn)) ++fig.not_finite;
     if (k >= 0 && k <= N) {
       const double change = std::fabs(wn - w[kk]);
       if (change > fig.largest_change) fig.largest_change = change;

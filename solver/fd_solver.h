@@ -51,6 +51,7 @@ struct SolveFigures {
   double largest_change = 0.0;  // largest |w_new - w_old|
   int changed = 0;              // stations that moved more than TOL
   int exceeded = 0;             // stations deflected more than YMAX
+  int not_finite = 0;           // stations -1..N+1 whose deflection is not a finite number
 };
 
 // The recursion coefficients, kept between solutions so that the

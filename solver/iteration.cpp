@@ -259,6 +259,14 @@ SolutionSummary iterate(ProblemData& data, TextOut& report, TextOut& log) {
 
     const SolveFigures fig = solve_beam(tables, N, c.DH, held, c.TOL, c.YMAX, w, ws);
 
+    // A wall that cannot be solved (no stiffness, springs or loads beyond
+    // what doubles hold) gives deflections that are no numbers: they must
+    // not pass for a solution, nor for a deflection beyond YMAX.
+    if (fig.not_finite > 0) {
+      summary.outcome = IterationOutcome::not_finite;
+      summary.iterations = c.ITMAX == 0 ? 0 : counter;
+      return summary;
+    }
     if (c.ITMAX == 0) {
       summary.outcome = IterationOutcome::converged;
       summary.iterations = 0;

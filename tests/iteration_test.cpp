@@ -374,6 +374,24 @@ TEST(Iteration, DeflectionLimitStopsAfterTheRowOfThatIteration) {
   EXPECT_EQ(test::split_lines(log.text()).size(), 9u);
 }
 
+// A load that is no finite number gives deflections that are none either:
+// they end the iteration as not finite. A NaN passed every closure test
+// (every comparison with it is false) and was reported as converged; an
+// infinity passed for a deflection beyond YMAX.
+TEST(Iteration, DeflectionsThatAreNoNumbersAreNotASolution) {
+  for (double load : {std::nan(""), HUGE_VAL}) {
+    SCOPED_TRACE(load);
+    for (int itmax : {0, 100}) {
+      auto d = elastic_wall(20, 0.5, 1.0e4);
+      d->control.ITMAX = itmax;
+      d->stations.Q[10] = load;
+      Sink report, log;
+      const SolutionSummary s = iterate(*d, report.out, log.out);
+      EXPECT_EQ(s.outcome, IterationOutcome::not_finite) << itmax;
+    }
+  }
+}
+
 // A linear wall: the second solution repeats the first, but convergence is
 // never declared before the third iteration; at a limit of 1 or 2 the last
 // change count decides.

@@ -233,6 +233,10 @@ TEST(ResultsReport, WarningsReplaceTheTablesInReportAndLog) {
   const std::vector<Case> cases{
       {IterationOutcome::deflection_exceeded, 4, 12, "   4",
        "\n     ***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***  12  *** STATIONS *****\n"},
+      {IterationOutcome::not_finite, 3, 0, "   3",
+       "\n     ***** SOLUTION NOT FINITE *****\n"
+       "     ***** A DEFLECTION OR A RESULT IS NOT A FINITE NUMBER: CHECK THE STIFFNESS, SPRINGS "
+       "AND LOADS *****\n"},
       {IterationOutcome::not_closed, 100, 0, " 100",
        "\n     ***** MAXIMUM NUMBER OF ITERATIONS  REACHED *****\n"
        "     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE *****\n"}};
