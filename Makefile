@@ -5,11 +5,14 @@
 #   make bench  build and run the benchmarks
 #   make validate  build, analyse the validation cases, write docs/validation.md
 #   make python build the Python module into $(BUILD)/python
+#   make fuzz   the libFuzzer harness (clang) for FUZZ_SECONDS with FUZZ_WORKERS processes
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO ?= examples/traced_anchored_english.dat
+FUZZ_SECONDS ?= 60
+FUZZ_WORKERS ?= 1
 
-.PHONY: all build demo test asan bench validate python clean
+.PHONY: all build demo test asan bench validate python fuzz clean
 
 all: build
 
@@ -43,5 +46,11 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	build-bench/bench/kestra_bench
 
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRA_FUZZ=ON -DKESTRA_TESTS=OFF -DKESTRA_PYTHON=OFF
+	cmake --build build-fuzz -j $(JOBS) --target kestra_fuzz
+	fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
+
 clean:
-	rm -rf $(BUILD) build-asan build-bench
+	rm -rf $(BUILD) build-asan build-bench build-fuzz

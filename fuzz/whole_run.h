@@ -1,0 +1,19 @@
+// One whole analysis of an input data text held in memory, with every output
+// kept in memory, and the checks that any run must pass whatever its input:
+// the fuzzing harness and the regression tests of the inputs it found share
+// them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kestra::fuzz {
+
+// Runs the input text through a fresh Engine (its scratch files in
+// scratch_dir, which must exist). Returns an empty string when the run
+// behaved, else a description of the first fault found: a non-finite number
+// in the results of a problem reported as converged or in the plot file, an
+// exit status that does not match the outcome.
+std::string run_whole_analysis(const std::string& input, const std::string& scratch_dir);
+
+}  // namespace kestra::fuzz
