@@ -10,9 +10,6 @@ build=${1:-build-fuzz}
 seconds=${2:-60}
 workers=${3:-1}
 
-# The scratch files of the runs go to memory when the machine has a tmpfs.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
-
 seeds=$build/seeds
 corpus=$build/corpus
 crashes=$build/crashes

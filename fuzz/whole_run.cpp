@@ -77,12 +77,10 @@ bool finite(const StationResult& s) {
 
 }  // namespace
 
-std::string run_whole_analysis(const std::string& input, const std::string& scratch_dir) {
+std::string run_whole_analysis(const std::string& input) {
   RunPaths paths;
   paths.input = "fuzz.dat";
   paths.input_text = input;
-  paths.py_curves = scratch_dir + "/pycurves.tmp";
-  paths.pressure = scratch_dir + "/pressure.tmp";
   paths.version = "fuzz";
   RunOptions options;
   options.keep_text = true;

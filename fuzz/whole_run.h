@@ -9,11 +9,11 @@
 
 namespace kestra::fuzz {
 
-// Runs the input text through a fresh Engine (its scratch files in
-// scratch_dir, which must exist). Returns an empty string when the run
+// Runs the input text through a fresh Engine, its scratch texts in memory
+// too. Returns an empty string when the run
 // behaved, else a description of the first fault found: a non-finite number
 // in the results of a problem reported as converged or in the plot file, an
 // exit status that does not match the outcome.
-std::string run_whole_analysis(const std::string& input, const std::string& scratch_dir);
+std::string run_whole_analysis(const std::string& input);
 
 }  // namespace kestra::fuzz

@@ -16,13 +16,12 @@ namespace {
 
 TEST(FuzzRegressions, EveryFoundInputRunsSoundly) {
   const std::filesystem::path folder = test::source_path("tests/fuzz_regressions");
-  test::ScratchDir scratch;
   int inputs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     SCOPED_TRACE(entry.path().filename().string());
     ++inputs;
-    EXPECT_EQ(fuzz::run_whole_analysis(test::read_file(entry.path()), scratch.path().string()), "");
+    EXPECT_EQ(fuzz::run_whole_analysis(test::read_file(entry.path())), "");
   }
   EXPECT_GT(inputs, 0) << "no regression input in " << folder;
 }

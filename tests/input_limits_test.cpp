@@ -25,12 +25,9 @@ RunResult run_edited(const char* example, const std::string& from, const std::st
   const std::size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
-  static test::ScratchDir scratch;
   RunPaths paths;
   paths.input = "edited.dat";
   paths.input_text = text;
-  paths.py_curves = (scratch / "py.tmp").string();
-  paths.pressure = (scratch / "pressure.tmp").string();
   RunOptions options;
   options.keep_text = true;
   Engine engine;
