@@ -1,72 +1,139 @@
 #include "soil/equivalent_depth.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/single_precision.h"
+#include "soil/model_common.h"
 #include "soil/sand.h"
 
 namespace kestra::soil {
 
 namespace sps = sp::soil;
 
-double clay_equivalent_depth(double T, double c, double gamma, double b, bool soft_cyclic) {
-  if (T == 0.0) return 0.0;
-  // The integral of 3cb + gamma b x + 0.5 c x from the surface is u x + a x^2.
-  const double u = 3.0 * c * b;
-  const double a = 0.5 * gamma * b + 0.25 * c;
-  const double denominator = gamma * b + 0.5 * c;
-  const double xr = denominator > 0.0 ? 6.0 * c * b / denominator : 0.0;
-  double Fr = (a * xr + u) * xr;
-  double deep = 9.0 * c * b;
-  if (soft_cyclic) {
-    const double f = sps::kSoftClayCyclicFactor;
-    Fr = f * (gamma * b * xr * xr / 3.0 + 1.5 * c * b * xr + c * xr * xr / 6.0);
-    deep = f * 9.0 * c * b;
-  }
-  if (T <= Fr || !(deep > 0.0)) {
-    if (!(a > 0.0)) return 0.0;  // no soil weight and no strength: nothing to match
-    return (std::sqrt(u * u + 4.0 * a * T) - u) / (2.0 * a);
-  }
-  return xr + (T - Fr) / deep;
-}
-
 namespace {
 
-// Steps down the layer's own resistance until its integral passes T.
-double frictional_equivalent_depth(double T, double phi, double c, double gamma, double b,
-                                   double b_table, bool cyclic, double x_loc, bool silt) {
-  if (T == 0.0) return 0.0;
-  const SandTerms t = sand_terms(phi);
-  if (!(t.D2 > 0.0) || !(b > 0.0) || !(b_table > 0.0)) return 0.0;  // no friction: no wedge
-  const double xt = (t.D3 - t.D1) * b / t.D2;
-  const int steps = silt ? 50 : 100;
-  const double dx = xt / steps;
-  double F = 0.0;
-  for (int i = 1; i <= steps && dx > 0.0; ++i) {
-    const double x = i * dx;
-    const double xb = x / b;
-    double q = sand_coefficients(x / b_table, cyclic).A * (t.D1 * xb + t.D2 * xb * xb) * gamma * b * b;
-    if (silt) q += (gamma * b + 0.5 * c) * x + 3.0 * c * b;
-    const double F_next = F + q * dx;
-    if (F_next > T) return x - dx * (F_next - T) / (F_next - F);
-    F = F_next;
+// The silt model takes pi at full precision (the sand takes 3.1416).
+constexpr double kSiltPi = 3.141592653589793;
+
+// q(x) of one soil, with what does not depend on the depth worked out once.
+class Resistance {
+ public:
+  explicit Resistance(const ResistanceSoil& s) : s_(s) {
+    const double pi = s.IDSOIL == 5 ? kSiltPi : sp::kPi;
+    frictional_ = (s.IDSOIL == 4 || s.IDSOIL == 5) && s.phi > 0.0 && s.b > 0.0 && s.b_table > 0.0;
+    if (frictional_) {
+      wedge_ = wedge_of(s.phi, pi);
+      Ka_ = active_coefficient(s.phi, pi);
+    }
+    const double denominator = s.gamma * s.b + 0.5 * s.c;
+    xr_ = denominator > 0.0 ? 6.0 * s.c * s.b / denominator : 0.0;
+    if (!(xr_ >= sps::kZeroDepth)) xr_ = s.b;
   }
-  double R = sps::kDeepFlowFactor * t.D3 * gamma * b * x_loc;
-  if (silt) R += 9.0 * b * c;
-  if (!(R > 0.0)) return xt;
-  return xt + (T - F) / R;
+
+  double operator()(double x) const {
+    x = std::max(x, 0.0);
+    switch (s_.IDSOIL) {
+      case 2:
+      case 6:
+      case 7:
+        return 0.0;
+      case 3:
+        return clay(x);
+      case 4:
+        return friction(x);
+      case 5:
+        return friction(x) + clay(x);
+      default:
+        break;
+    }
+    // Soft clay: under cyclic loading the residual of its curve.
+    if (!s_.cyclic) return clay(x);
+    const double f = sps::kSoftClayCyclicFactor;
+    return x < xr_ ? f * clay(x) * x / xr_ : f * clay(x);
+  }
+
+ private:
+  // The clay's bearing resistance: 3 c b + gamma b x + 0.5 c x, at most 9 c b.
+  double clay(double x) const {
+    if (!(s_.c > 0.0)) return 0.0;
+    return std::min(3.0 * s_.c * s_.b + s_.gamma * s_.b * x + 0.5 * s_.c * x, 9.0 * s_.c * s_.b);
+  }
+  // A(x/b) times the smaller of the wedge and the flow resistance.
+  double friction(double x) const {
+    if (!frictional_) return 0.0;
+    const double wedge = level_wedge_resistance(wedge_, s_.gamma, x, s_.b, Ka_);
+    const double flow = flow_resistance(wedge_, s_.gamma, x, s_.b, Ka_);
+    const double A = sand_coefficients(x / s_.b_table, s_.cyclic).A;
+    return std::max(0.0, A * std::min(wedge, flow));
+  }
+
+  ResistanceSoil s_;
+  bool frictional_ = false;
+  Wedge wedge_;
+  double Ka_ = 0.0;
+  double xr_ = 0.0;
+};
+
+// Three-point Gauss-Legendre rule on [a, b]: exact for polynomials up to the
+// fifth degree, and never evaluated at the ends, where a depth lookup would
+// see the next layer.
+template <typename F>
+double gauss3(const F& q, double a, double b) {
+  constexpr double kNode = 0.7745966692414834;  // sqrt(3/5)
+  const double mid = 0.5 * (a + b), half = 0.5 * (b - a);
+  return half * (5.0 / 9.0 * (q(mid - half * kNode) + q(mid + half * kNode)) + 8.0 / 9.0 * q(mid));
 }
+
+// Pieces of an integral: fine enough that a kink of q (a breakpoint of the
+// coefficient tables, the meeting of wedge and flow, the cap of a clay's
+// bearing factor) costs no more than about 1e-5 of it.
+constexpr int kPieces = 400;
 
 }  // namespace
 
-double sand_equivalent_depth(double T, double phi, double gamma, double b, double b_table,
-                             bool cyclic, double x_loc) {
-  return frictional_equivalent_depth(T, phi, 0.0, gamma, b, b_table, cyclic, x_loc, false);
+bool uses_equivalent_depth(int IDSOIL) { return IDSOIL != 2 && IDSOIL != 6 && IDSOIL != 7; }
+
+double ultimate_resistance(const ResistanceSoil& s, double x) { return Resistance(s)(x); }
+
+double gauss_integral(const std::function<double(double)>& f, double a, double b) {
+  if (!(b > a)) return 0.0;
+  const double h = (b - a) / kPieces;
+  double sum = 0.0;
+  for (int i = 0; i < kPieces; ++i) sum += gauss3(f, a + i * h, a + (i + 1) * h);
+  return sum;
 }
 
-double silt_equivalent_depth(double T, double phi, double c, double gamma, double b,
-                             double b_table, bool cyclic, double x_loc) {
-  return frictional_equivalent_depth(T, phi, c, gamma, b, b_table, cyclic, x_loc, true);
+double resistance_integral(const ResistanceSoil& s, double x0, double x1) {
+  const Resistance q(s);
+  return gauss_integral(q, x0, x1);
+}
+
+double equivalent_depth(const ResistanceSoil& s, double T) {
+  if (!(T > 0.0) || !uses_equivalent_depth(s.IDSOIL)) return 0.0;
+  const Resistance q(s);
+  // Bracket the depth, doubling from the width of the element.
+  double top = std::max(s.b, 1e-3);
+  int doublings = 0;
+  while (resistance_integral(s, 0.0, top) < T) {
+    top *= 2.0;
+    if (++doublings > 60) return 0.0;  // no resistance to match
+  }
+  // The piece where the integral passes T, then the depth within it.
+  const double h = top / kPieces;
+  double F = 0.0;
+  int i = 0;
+  for (; i < kPieces; ++i) {
+    const double piece = gauss3(q, i * h, (i + 1) * h);
+    if (F + piece >= T) break;
+    F += piece;
+  }
+  double lo = i * h, hi = (i + 1) * h;
+  for (int k = 0; k < 100 && hi - lo > 1e-13 * top; ++k) {
+    const double mid = 0.5 * (lo + hi);
+    (F + gauss3(q, i * h, mid) < T ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
 }
 
 }  // namespace kestra::soil

@@ -29,10 +29,11 @@
 //     writes the report rows (21 blanks, two 20-character fields), the
 //     multiplier line unless the style says not to, and the p-y curve file
 //     records (the block header x2, 34 before the first point of side 1).
-//     The layer routine also keeps the layer's resistance integral
-//     (ctx.integral(layer), reset to 0 at the layer's first curve) for the
-//     equivalent depth of the layers below, and asks for its own equivalent
-//     depth on side 1 of its first curve (ctx.equivalent_depth).
+//     The layer routine asks for its own equivalent depth on side 1 of its
+//     first curve (ctx.equivalent_depth) and, after its last curve, has the
+//     context integrate the layer's resistance for the equivalent depth of
+//     the layers below (ctx.integrate_layer; stiff clay with free water keeps
+//     its own integral over its curve depths, rock and weak rock none).
 //
 // What several models compute by one rule (the side figures, the layer's
 // resistance integral, the frictional wedge, the sand-family deflections ...)
@@ -110,7 +111,6 @@ struct EquivalentDepthInput {
   double c = 0.0;      // S
   double gamma = 0.0;  // GAMMA AVG
   double phi = 0.0;    // PHI, radians
-  double x_loc = 0.0;  // plain depth x1 of the curve
 };
 
 // What a model sees of the problem: the profile, the widths, multipliers,
@@ -143,6 +143,10 @@ class ModelContext {
   // XEQ of layer k from the integrals of the layers above it (0 for the first
   // layer or when they sum to 0), by the layer's IDSOIL; kept for xeq(k).
   double equivalent_depth(int k, const EquivalentDepthInput& in);
+  // The integral of layer k's ultimate resistance over its depths (its
+  // equivalent depth at its top), with the soil figures at each depth, into
+  // integral(k) (soil/equivalent_depth.h).
+  void integrate_layer(int k);
   double xeq(int k) const;
   double& integral(int k);
   double integral_above(int k) const;  // F(1) + ... + F(k-1)

@@ -41,18 +41,6 @@ void LayerIntegral::add_trapezoid(const CurvePlace& place, double pu, double fac
   previous_z_ = place.z;
 }
 
-void LayerIntegral::add_trapezoid_to_bottom(const CurvePlace& place, double pu) {
-  add_trapezoid(place, pu);
-  if (place.last_of_layer) {
-    ctx_.integral(layer_) += (ctx_.layer(layer_).strength_bottom - place.z) * pu;
-  }
-}
-
-void LayerIntegral::add_step(const CurvePlace& place, double resistance) {
-  if (!place.first_of_layer) ctx_.integral(layer_) += resistance * (place.z - previous_z_);
-  previous_z_ = place.z;
-}
-
 double clay_slope_factor(const SideFigures& in, double level) {
   const double theta = std::fabs(in.slope_deg / sp::kDegreesPerRadian);
   return in.excavation_side && theta > level ? 1.0 / (1.0 + std::tan(theta)) : 1.0;

@@ -1,6 +1,7 @@
 // Pieces that several soil models share because they follow one rule: the
 // figures of a side that every model takes alike from the context, the
-// running resistance integral of a layer, the slope reduction and the
+// running resistance integral of a stiff clay with free water, the slope
+// reduction and the
 // continuous-wall resistance of a clay, the wedge, flow and passive
 // resistance of a frictional soil, the deflections of the sand-family curve,
 // and the warning of a curve without resistance. What a model does its own
@@ -41,12 +42,12 @@ double resistance_depth(const ModelContext& ctx, int layer, const CurvePlace& pl
 // looked up on the backfill side of a continuous wall only.
 void set_side_figures(SideFigures& in, const ModelContext& ctx, const CurvePlace& place, Side side);
 
-// ---- The resistance integral of a layer --------------------------------------
+// ---- The resistance integral of stiff clay with free water -------------------
 
-// The integral of a layer's resistance on the excavation side over its curve
+// The residual resistance of a stiff clay with free water over its curve
 // depths, kept in ctx.integral(layer) for the equivalent depth of the layers
-// below; it starts at 0. Each model adds its side-1 resistance once per curve
-// depth, by the rule of its own.
+// below (the other soils have theirs integrated by ctx.integrate_layer); it
+// starts at 0.
 class LayerIntegral {
  public:
   LayerIntegral(ModelContext& ctx, int layer);
@@ -54,12 +55,6 @@ class LayerIntegral {
   // Trapezoids: (previous pu + pu)/2 x factor x the spacing of the curve
   // depths, from the second curve depth on.
   void add_trapezoid(const CurvePlace& place, double pu, double factor = 1.0);
-  // Trapezoids, and below the last curve depth pu down to the bottom of the
-  // layer's strength data.
-  void add_trapezoid_to_bottom(const CurvePlace& place, double pu);
-  // Steps: the resistance at a curve depth times the spacing from the one
-  // above it, from the second curve depth on.
-  void add_step(const CurvePlace& place, double resistance);
 
  private:
   ModelContext& ctx_;

@@ -108,31 +108,38 @@ double ModelContext::integral_above(int k) const {
 double ModelContext::xeq(int k) const { return xeq_.at(static_cast<std::size_t>(k)); }
 
 double ModelContext::equivalent_depth(int k, const EquivalentDepthInput& in) {
-  const double T = integral_above(k);
-  const double b = setup_.WP;
-  const double b_table = continuous() ? setup_.b_ref : b;
-  double x = 0.0;
-  switch (layer(k).IDSOIL) {
-    case 2:
-    case 6:
-    case 7:
-      x = 0.0;  // these models use the plain depth
-      break;
-    case 3:
-      x = clay_equivalent_depth(T, in.c, in.gamma, b, false);
-      break;
-    case 4:
-      x = sand_equivalent_depth(T, in.phi, in.gamma, b, b_table, cyclic(), in.x_loc);
-      break;
-    case 5:
-      x = silt_equivalent_depth(T, in.phi, in.c, in.gamma, b, b_table, cyclic(), in.x_loc);
-      break;
-    default:
-      x = clay_equivalent_depth(T, in.c, in.gamma, b, cyclic());
-      break;
-  }
+  ResistanceSoil s;
+  s.IDSOIL = layer(k).IDSOIL;
+  s.c = in.c;
+  s.gamma = in.gamma;
+  s.phi = in.phi;
+  s.b = setup_.WP;
+  s.b_table = continuous() ? setup_.b_ref : setup_.WP;
+  s.cyclic = cyclic();
+  const double x = soil::equivalent_depth(s, integral_above(k));
   xeq_.at(static_cast<std::size_t>(k)) = x;
   return x;
+}
+
+void ModelContext::integrate_layer(int k) {
+  const PyLayer& L = layer(k);
+  double& F = integral(k);
+  F = 0.0;
+  if (!uses_equivalent_depth(L.IDSOIL) || !(L.strength_bottom > L.top)) return;
+  ResistanceSoil s;
+  s.IDSOIL = L.IDSOIL;
+  s.b = setup_.WP;
+  s.b_table = continuous() ? setup_.b_ref : setup_.WP;
+  s.cyclic = cyclic();
+  // The soil's figures at each depth of the layer, its depth in the
+  // resistance below the layer top plus the equivalent depth.
+  auto q = [&](double z) {
+    s.c = profile_.strength(z);
+    s.gamma = profile_.gamma_avg(z);
+    s.phi = profile_.phi(z);
+    return ultimate_resistance(s, xeq(k) + (z - L.top));
+  };
+  F = gauss_integral(q, L.top, L.strength_bottom);
 }
 
 bool ModelContext::continuous() const { return setup_.r < sp::kContinuousWallRatio; }

@@ -117,13 +117,12 @@ void sand_layer(ModelContext& ctx, int layer) {
   TextOut& report = ctx.report();
   const double b = ctx.b();
   const bool continuous = ctx.continuous();
-  LayerIntegral integral(ctx, layer);
 
   for (const CurvePlace& place : ctx.curves(layer)) {
     const double phi = P.phi(place.x1);
     const double gamma = P.gamma_avg(place.x1);
     const double k = P.kpy(layer);
-    if (place.first_of_layer) ctx.equivalent_depth(layer, {0.0, gamma, phi, place.x1});
+    if (place.first_of_layer) ctx.equivalent_depth(layer, {0.0, gamma, phi});
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
       SandInput in;
@@ -134,7 +133,6 @@ void sand_layer(ModelContext& ctx, int layer) {
       in.x_loc = plain_depth(place, side);
       in.x = resistance_depth(ctx, layer, place, side);
       const SandCurve r = sand_curve(in);
-      if (in.excavation_side) integral.add_trapezoid_to_bottom(place, r.pu);
 
       ctx.side_title(side);
       report.empty();
@@ -168,6 +166,8 @@ void sand_layer(ModelContext& ctx, int layer) {
       ctx.emit_side(side, place.x2, r.curve, EmitStyle{});
     }
   }
+  // The resistance of the layer, for the equivalent depth of the layers below.
+  ctx.integrate_layer(layer);
 }
 
 }  // namespace kestra::soil

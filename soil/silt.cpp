@@ -180,8 +180,6 @@ void silt_layer(ModelContext& ctx, int layer) {
   const UnitLabels& u = ctx.labels();
   TextOut& report = ctx.report();
   const double b = ctx.b();
-  // Integral of the ultimate resistance A p_phi over the layer.
-  LayerIntegral integral(ctx, layer);
 
   for (const CurvePlace& place : ctx.curves(layer)) {
     // Soil figures at the excavation-side depth, used on both sides.
@@ -189,7 +187,7 @@ void silt_layer(ModelContext& ctx, int layer) {
     const double c = P.strength(place.x1);
     const double gamma = P.gamma_avg(place.x1);
     const double k = P.kpy(layer);
-    if (place.first_of_layer) ctx.equivalent_depth(layer, {c, gamma, phi, place.x1});
+    if (place.first_of_layer) ctx.equivalent_depth(layer, {c, gamma, phi});
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
       SiltInput in;
@@ -201,7 +199,6 @@ void silt_layer(ModelContext& ctx, int layer) {
       in.x_loc = plain_depth(place, side);
       in.x = resistance_depth(ctx, layer, place, side);
       const SiltCurve r = silt_curve(in);
-      if (in.excavation_side) integral.add_trapezoid_to_bottom(place, r.pu);
 
       ctx.side_title(side);
       report.empty();
@@ -225,6 +222,8 @@ void silt_layer(ModelContext& ctx, int layer) {
       ctx.emit_side(side, place.x2, r.curve, style);
     }
   }
+  // The resistance of the layer, for the equivalent depth of the layers below.
+  ctx.integrate_layer(layer);
 }
 
 }  // namespace kestra::soil

@@ -71,14 +71,13 @@ void soft_clay_layer(ModelContext& ctx, int layer) {
   const UnitLabels& u = ctx.labels();
   TextOut& report = ctx.report();
   const double b = ctx.b();
-  LayerIntegral integral(ctx, layer);
 
   for (const CurvePlace& place : ctx.curves(layer)) {
     // Soil figures at the excavation-side depth, used on both sides.
     const double c = P.strength(place.x1);
     const double gamma = P.gamma_avg(place.x1);
     const double e50 = P.e50(place.x1);
-    if (place.first_of_layer) ctx.equivalent_depth(layer, {c, gamma, 0.0, place.x1});
+    if (place.first_of_layer) ctx.equivalent_depth(layer, {c, gamma, 0.0});
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
       SoftClayInput in;
@@ -89,7 +88,6 @@ void soft_clay_layer(ModelContext& ctx, int layer) {
       in.x_loc = plain_depth(place, side);
       in.x = resistance_depth(ctx, layer, place, side);
       const SoftClayCurve r = soft_clay_curve(in);
-      if (in.excavation_side) integral.add_step(place, in.cyclic ? r.residual : r.pu);
 
       ctx.side_title(side);
       report.empty();
@@ -108,6 +106,8 @@ void soft_clay_layer(ModelContext& ctx, int layer) {
       });
     }
   }
+  // The resistance of the layer, for the equivalent depth of the layers below.
+  ctx.integrate_layer(layer);
 }
 
 }  // namespace kestra::soil

@@ -57,9 +57,6 @@ StiffClayDryCurve stiff_clay_dry_curve(const StiffClayDryInput& in) {
 
 void stiff_clay_dry_layer(ModelContext& ctx, int layer) {
   const Profile& P = ctx.profile();
-  // The ultimate resistance of the layer, for the equivalent depth of the
-  // layers below.
-  LayerIntegral integral(ctx, layer);
 
   for (const CurvePlace& place : ctx.curves(layer)) {
     // Soil figures at the excavation-side depth, used on both sides.
@@ -67,7 +64,7 @@ void stiff_clay_dry_layer(ModelContext& ctx, int layer) {
     const double ca = P.cavg(layer, place.x1);
     const double gamma = P.gamma_avg(place.x1);
     const double e50 = P.e50(place.x1);
-    if (place.first_of_layer) ctx.equivalent_depth(layer, {c, gamma, 0.0, place.x1});
+    if (place.first_of_layer) ctx.equivalent_depth(layer, {c, gamma, 0.0});
 
     for (Side side : {Side::kExcavation, Side::kBackfill}) {
       StiffClayDryInput in;
@@ -80,7 +77,6 @@ void stiff_clay_dry_layer(ModelContext& ctx, int layer) {
       in.x_loc = plain_depth(place, side);
       in.x = resistance_depth(ctx, layer, place, side);
       const StiffClayDryCurve r = stiff_clay_dry_curve(in);
-      if (in.excavation_side) integral.add_trapezoid(place, r.pu);
 
       ctx.side_title(side);
       ctx.report().empty();
@@ -91,6 +87,8 @@ void stiff_clay_dry_layer(ModelContext& ctx, int layer) {
       ctx.emit_side(side, place.x2, r.curve, style);
     }
   }
+  // The resistance of the layer, for the equivalent depth of the layers below.
+  ctx.integrate_layer(layer);
 }
 
 }  // namespace kestra::soil

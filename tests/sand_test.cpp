@@ -182,49 +182,6 @@ TEST(Sand, ZeroFrictionAngleGivesAFiniteCurveWithoutResistance) {
   }
 }
 
-// The sand's own wedge resistance A(x/b) (gamma b x D1 + gamma x^2 D2),
-// integrated numerically from 0 to X.
-double integrated_wedge(double X, double phi, double gamma, double b, bool cyclic) {
-  const SandTerms t = sand_terms(phi);
-  const int n = 100000;
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double x = (i + 0.5) * X / n;
-    sum += sand_coefficients(x / b, cyclic).A * (gamma * b * x * t.D1 + gamma * x * x * t.D2);
-  }
-  return sum * X / n;
-}
-
-TEST(Sand, EquivalentDepthBelowAnotherLayer) {
-  const double phi = 35.0 * sp::kPi / 180.0;
-  EXPECT_EQ(sand_equivalent_depth(0.0, phi, 10.0, 0.6, 0.6, false, 2.0), 0.0);
-  const SandTerms t = sand_terms(phi);
-  // The wedge terms reproduce the wedge of the curve at level ground (to the
-  // 1e-5 by which tan(pi/4 - phi/2) differs from 1/tan(pi/4 + phi/2) with
-  // pi taken as 3.1416).
-  EXPECT_NEAR(10.0 * 0.6 * 1.2 * t.D1 + 10.0 * 1.2 * 1.2 * t.D2, 67.3930797173101, 1e-3);
-  const double xt = (t.D3 - t.D1) * 0.6 / t.D2;
-  // Within the wedge zone the stepped integral lands within a step of the
-  // exact depth.
-  for (double X : {0.2 * xt, 0.5 * xt, 0.9 * xt}) {
-    const double T = integrated_wedge(X, phi, 10.0, 0.6, false);
-    EXPECT_NEAR(sand_equivalent_depth(T, phi, 10.0, 0.6, 0.6, false, 2.0), X, xt / 100.0) << X;
-  }
-  // Below the first step: linear interpolation between 0 and dx.
-  const double dx = xt / 100.0;
-  const double F1 = sand_coefficients(dx / 0.6, false).A *
-                    (t.D1 * dx / 0.6 + t.D2 * (dx / 0.6) * (dx / 0.6)) * 10.0 * 0.36 * dx;
-  EXPECT_NEAR(sand_equivalent_depth(F1 / 4.0, phi, 10.0, 0.6, 0.6, false, 2.0), dx / 4.0, 1e-12);
-  // Beyond the wedge zone each further 0.88 D3 gamma b x_loc of resistance
-  // adds one unit of depth.
-  const double T_end = integrated_wedge(xt, phi, 10.0, 0.6, false);
-  const double R = f32(0.88) * t.D3 * 10.0 * 0.6 * 2.0;
-  const double X1 = sand_equivalent_depth(T_end + R, phi, 10.0, 0.6, 0.6, false, 2.0);
-  const double X4 = sand_equivalent_depth(T_end + 4.0 * R, phi, 10.0, 0.6, 0.6, false, 2.0);
-  EXPECT_GT(X1, xt);
-  EXPECT_NEAR(X4 - X1, 3.0, 1e-9);
-}
-
 // Sand below soft clay (SI): excavation 2 m below the top of a wall of
 // 16 x 0.5 m; clay c = 20 kPa to 2 m below the excavation, then sand
 // (35 degrees, k = 20000) cut at 7 m; unit weight 18; WA/WP = 2.
@@ -239,33 +196,31 @@ TEST_F(SandLayers, SandBelowClayUsesTheClayResistanceAndKeepsItsOwn) {
   soft_clay_layer(*ctx, 1);
   sand_layer(*ctx, 2);
   const double phi = 35.0 * sp::kPi / 180.0;
-  const double X = ctx->xeq(2);
-  EXPECT_NEAR(X,
-              sand_equivalent_depth(ctx->integral(1), phi, 18.0, 0.5, 0.5, false, 2.0 + f32(0.01)),
-              1e-12);
-  EXPECT_GT(X, 0.0);
-
-  // The sand's own integral: trapezoids of side-1 pu between its curve
-  // depths, and pu of the last curve down to the layer bottom.
-  double F = 0.0, previous_pu = 0.0, previous_z = 0.0;
-  const std::vector<CurvePlace> places = ctx->curves(2);
-  ASSERT_EQ(places.size(), 5u);
-  for (const CurvePlace& pl : places) {
+  // The clay above: pu = 30 + 19x over 2 m.
+  EXPECT_NEAR(ctx->integral(1), 98.0, 1e-9);
+  // The sand's equivalent depth: its own resistance integrated from the
+  // surface reaches the clay's; q = A(x/b) min(wedge, flow), a midpoint sum.
+  auto q = [&](double x) {
     SandInput s;
     s.phi = phi;
     s.gamma = 18.0;
     s.k = 20000.0;
     s.b = 0.5;
-    s.b_ref = 0.3048;
-    s.x = (pl.x1 - 2.0) + X;
-    s.x_loc = pl.x1;
-    const double pu = sand_curve(s).pu;
-    if (!pl.first_of_layer) F += (previous_pu + pu) / 2.0 * (pl.z - previous_z);
-    if (pl.last_of_layer) F += (7.0 - pl.z) * pu;
-    previous_pu = pu;
-    previous_z = pl.z;
-  }
-  EXPECT_NEAR(ctx->integral(2), F, 1e-9 * F);
+    s.x = s.x_loc = x;
+    return sand_curve(s).pu;
+  };
+  auto integral = [&](double from, double to) {
+    const int n = 20000;
+    double F = 0.0;
+    for (int i = 0; i < n; ++i) F += q(from + (i + 0.5) * (to - from) / n) * (to - from) / n;
+    return F;
+  };
+  const double X = ctx->xeq(2);
+  EXPECT_GT(X, 0.0);
+  EXPECT_NEAR(integral(0.0, X), 98.0, 1e-5 * 98.0);
+  // The sand's own resistance over its depths, 2 m to the cut at 7 m, each
+  // at its depth below the layer top plus X.
+  EXPECT_NEAR(ctx->integral(2), integral(X, X + 5.0), 1e-5 * ctx->integral(2));
 
   const std::string text = report_text();
   // The sand block of the first sand curve: x/b = 2.01/0.5 gives A = 0.8996, B = 0.5294.

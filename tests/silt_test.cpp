@@ -356,30 +356,33 @@ TEST_F(SiltLayers, ResistanceIntegralAndTheEquivalentDepthOfASiltBelowSand) {
   build({layer(4, 4.0, 4.0, 0.0, 30.0), layer(5, 12.0, 8.0, 10.0, 30.0)});
   sand_layer(*ctx, 1);
   silt_layer(*ctx, 2);
-  // The silt layer's own equivalent depth: its resistance integrated from the
-  // surface equals the sand's integral above it.
+  // The silt layer's own equivalent depth: its resistance, frictional
+  // A p_phi and cohesive pc, integrated from the surface equals the sand's
+  // integral above it (a midpoint sum of the silt curve's own figures).
   const double phi = 30.0 * sp::kPi / 180.0;
-  const double x1 = 2.0 + f32(0.01);
+  auto q = [&](double x) {
+    SiltInput s;
+    s.phi = phi;
+    s.c = 10.0;
+    s.gamma = 19.0;
+    s.k = 20000.0;
+    s.b = 0.6;
+    s.x = s.x_loc = x;
+    const SiltCurve r = silt_curve(s);
+    return r.pu + r.pc;
+  };
+  auto integral = [&](double from, double to) {
+    const int n = 20000;
+    double F = 0.0;
+    for (int i = 0; i < n; ++i) F += q(from + (i + 0.5) * (to - from) / n) * (to - from) / n;
+    return F;
+  };
   const double X = ctx->xeq(2);
   EXPECT_GT(X, 0.0);
-  EXPECT_DOUBLE_EQ(X, silt_equivalent_depth(ctx->integral(1), phi, 10.0, 19.0, 0.6, 0.6, false, x1));
-
-  // Integral of the silt layer (top 2 m, cut at 7 m): the trapezoids of
-  // pu = A p_phi between the curve depths and pu x (bottom - last depth).
-  // Each pu is taken at x = (x1 - 2) + XEQ on the excavation side.
-  const double depths[5] = {2.0 + f32(0.01), 3.25, 4.5, 5.75, 7.0 - f32(0.01)};
-  double pu[5];
-  for (int i = 0; i < 5; ++i) {
-    const double x = depths[i] - 2.0 + X;
-    const SandTerms t = sand_terms(phi);  // pi from 3.1416; the silt's own pi differs by 1e-6
-    const double flow = t.D3 * 0.6 * 19.0 * x;
-    const double wedge = 19.0 * 0.6 * x * t.D1 + 19.0 * x * x * t.D2;
-    pu[i] = sand_coefficients(x / 0.6, false).A * std::min(wedge, flow);
-  }
-  double F = 0.0;
-  for (int i = 1; i < 5; ++i) F += (pu[i - 1] + pu[i]) / 2.0 * (depths[i] - depths[i - 1]);
-  F += f32(0.01) * pu[4];
-  EXPECT_NEAR(ctx->integral(2), F, 1e-4 * F);
+  EXPECT_NEAR(integral(0.0, X), ctx->integral(1), 1e-5 * ctx->integral(1));
+  // Integral of the silt layer (top 2 m, cut at 7 m), each depth at its
+  // depth below the layer top plus XEQ.
+  EXPECT_NEAR(ctx->integral(2), integral(X, X + 5.0), 1e-5 * ctx->integral(2));
 }
 
 }  // namespace

@@ -150,9 +150,10 @@ double integrated_static_pu(double X) {
 }
 
 TEST(SoftClay, EquivalentDepthMatchesTheIntegratedResistance) {
-  EXPECT_EQ(clay_equivalent_depth(0.0, 20.0, 8.0, 0.5, false), 0.0);
+  const ResistanceSoil clay{1, 20.0, 8.0, 0.0, 0.5, 0.5, false};
+  EXPECT_EQ(equivalent_depth(clay, 0.0), 0.0);
   for (double T : {5.0, 100.0, 257.0, 400.0, 2000.0}) {
-    const double X = clay_equivalent_depth(T, 20.0, 8.0, 0.5, false);
+    const double X = equivalent_depth(clay, T);
     EXPECT_NEAR(integrated_static_pu(X), T, 1e-6 * T) << "T = " << T;
   }
   // Cyclic soft clay: the residual 0.72 pu x/xr integrates to Fr over the
@@ -160,12 +161,10 @@ TEST(SoftClay, EquivalentDepthMatchesTheIntegratedResistance) {
   const double xr = 60.0 / 14.0;
   const double k = sp::soil::kSoftClayCyclicFactor;  // 0.72 in single precision
   const double Fr = k * (8.0 * 0.5 * xr * xr / 3.0 + 1.5 * 20.0 * 0.5 * xr + 20.0 * xr * xr / 6.0);
-  EXPECT_NEAR(clay_equivalent_depth(Fr + k * 90.0, 20.0, 8.0, 0.5, true), xr + 1.0, 1e-12);
-  // Up to Fr the static quadratic is used under cyclic loading too.
-  EXPECT_DOUBLE_EQ(clay_equivalent_depth(100.0, 20.0, 8.0, 0.5, true),
-                   clay_equivalent_depth(100.0, 20.0, 8.0, 0.5, false));
-  // No strength and no weight: nothing to match, no division by zero.
-  EXPECT_EQ(clay_equivalent_depth(50.0, 0.0, 0.0, 0.5, false), 0.0);
+  ResistanceSoil cyclic = clay;
+  cyclic.cyclic = true;
+  EXPECT_NEAR(equivalent_depth(cyclic, Fr + k * 90.0), xr + 1.0, 1e-5);
+  EXPECT_NEAR(equivalent_depth(cyclic, Fr), xr, 1e-5);
 }
 
 // The layer routine on a two-layer soft-clay profile (SI): excavation 2 m
@@ -187,11 +186,9 @@ class SoftClayLayers : public test::SoilModelTest {
 TEST_F(SoftClayLayers, ResistanceIntegralGivesTheEquivalentDepthOfTheLayerBelow) {
   build(0.01);
   soft_clay_layer(*ctx, 1);
-  // Side 1: pu = (3 + 18x/20 + x/0.5) 20 0.5 = 30 + 19x at the curve depths
-  // 0.01, 0.5, 1, 1.5, 1.99; the integral adds pu x spacing from the 2nd on.
-  const double F = (30 + 19 * 0.5) * 0.49 + (30 + 19 * 1.0) * 0.5 + (30 + 19 * 1.5) * 0.5 +
-                   (30 + 19 * 1.99) * 0.49;
-  EXPECT_NEAR(ctx->integral(1), F, 1e-6);  // the edge depths are single-precision 0.01 m
+  // Side 1: pu = (3 + 18x/20 + x/0.5) 20 0.5 = 30 + 19x over the layer's
+  // 2 m: 60 + 38 = 98.
+  EXPECT_NEAR(ctx->integral(1), 98.0, 1e-9);
 
   soft_clay_layer(*ctx, 2);
   // Layer 2 (c = 40): its own resistance 3cb + gamma b x + 0.5 c x,

@@ -178,23 +178,27 @@ class StiffClayDryLayers : public test::SoilModelTest {
 TEST_F(StiffClayDryLayers, ResistanceIntegralGivesTheEquivalentDepthOfTheLayerBelow) {
   build(1);
   stiff_clay_dry_layer(*ctx, 1);
-  // Layer 1, side 1 at 0.1, 15, 30, 45, 59.9 in: CAVG = (10 + c)/2,
-  // pu = pct = 72 CAVG + 0.5 CAVG x + 1.68 x (below 9 c b = 216 c); the
-  // integral adds (pu_prev + pu)/2 x spacing.
-  EXPECT_NEAR(ctx->integral(1), 60576.65748028113, 1e-7);
+  // Layer 1 over its 60 in, with the strength at each depth, c = 10 + x/15:
+  // q = 3cb + 0.5cx + gamma b x = 72c + 0.5cx + 1.68x (below 9cb), whose
+  // integral is 72(600 + 120) + 0.5(18000 + 4800) + 1.68 (1800) = 66264.
+  EXPECT_NEAR(ctx->integral(1), 66264.0, 1e-6);
 
   stiff_clay_dry_layer(*ctx, 2);
   // Layer 2 (c = 20.0083 at its first curve, 60.1 in): u = 3cb = 1440.6,
-  // a = 0.5(0.07)(24) + 0.25c = 5.842; XEQ solves u X + a X^2 = F(1)
-  // (F(1) is below Fr = 7.1e5 at xr = 246.6 in).
+  // a = 0.5(0.07)(24) + 0.25c = 5.842; XEQ solves u X + a X^2 = F(1).
   const double c = 20.0 + 0.1 / 12.0;
   const double u = 3 * c * 24, a = 0.5 * 0.07 * 24 + 0.25 * c;
   const double X = ctx->xeq(2);
-  EXPECT_NEAR(X, 36.61331482440353, 1e-6);
-  EXPECT_NEAR(u * X + a * X * X, ctx->integral(1), 1e-6);
-  // Its curves then use (x1 - 60) + XEQ, and CAVG = (20 + c)/2 from the
-  // layer's own top value.
-  EXPECT_NEAR(ctx->integral(2), 176674.8392563681, 1e-5);
+  EXPECT_NEAR(u * X + a * X * X, ctx->integral(1), 1e-6 * ctx->integral(1));
+  // Its own integral over 60 to 132 in, c = 20 + (z - 60)/12 at depth z,
+  // the depth in q being (z - 60) + XEQ.
+  const int n = 20000;
+  double F = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double s = (i + 0.5) * 72.0 / n, cz = 20.0 + s / 12.0, x = s + X;
+    F += std::min(72.0 * cz + 0.5 * cz * x + 1.68 * x, 216.0 * cz) * 72.0 / n;
+  }
+  EXPECT_NEAR(ctx->integral(2), F, 1e-6 * F);
 }
 
 TEST_F(StiffClayDryLayers, ReportBlockOfTheFirstCurve) {

@@ -2,8 +2,10 @@
 """Writes tests/data/soil_two_clay_layers.pycurves: the p-y curve file that the
 curve generation must write for the two-layer soft-clay wall of
 tests/soil_generation_test.cpp (TwoClayLayers), worked out here independently
-from the soft-clay formulas, the equivalent depth of a clay layer and the
-record layouts, without using the engine.
+from the soft-clay formulas, the equivalent depth of a clay layer (the depth
+at which the ultimate resistance of the layer's clay, integrated from the
+surface, equals that of the layer above over its depths) and the record
+layouts, without using the engine.
 
     python3 tests/gen/soil_py_file_gen.py > tests/data/soil_two_clay_layers.pycurves
 
@@ -77,8 +79,19 @@ def soft_clay_static(c, e50, x):
     return pu, points
 
 
+def clay_integral(x, c):
+    """The static ultimate resistance min(3cb + (gamma b + 0.5 c) x, 9cb)
+    integrated from the surface to x."""
+    u = 3.0 * c * b
+    a = 0.5 * gamma * b + 0.25 * c
+    xr = 6.0 * c * b / (gamma * b + 0.5 * c)
+    if x <= xr:
+        return (a * x + u) * x
+    return (a * xr + u) * xr + 9.0 * c * b * (x - xr)
+
+
 def clay_xeq(T, c):
-    """Depth at which 3cb x + (gamma b + 0.5 c) x^2 / 2 reaches T (static)."""
+    """Depth at which that integral reaches T."""
     u = 3.0 * c * b
     a = 0.5 * gamma * b + 0.25 * c
     xr = 6.0 * c * b / (gamma * b + 0.5 * c)
@@ -101,7 +114,6 @@ for top, bottom, c, e50 in layers:
     t = bottom - top
     depths = [top + eps, top + t / 4.0, top + t / 2.0, top + 3.0 * t / 4.0, bottom - eps]
     xeq = clay_xeq(T, c)
-    F = 0.0
     for k, z in enumerate(depths):
         x1, x2 = z, z + H
         out.append(list_real(x2) + list_int(34))
@@ -109,8 +121,7 @@ for top, bottom, c, e50 in layers:
             pu, points = soft_clay_static(c, e50, xs)
             for i, (p, y) in enumerate(points, start=1):
                 out.append(str(i).rjust(5) + " " + pe10_3(pm * p) + " " + pe10_3(y))
-            if xs == (x1 - top) + xeq and k > 0:
-                F += pu * (z - depths[k - 1])
-    T += F
+    # The layer's resistance over its depths, at its equivalent depth.
+    T += clay_integral(xeq + t, c) - clay_integral(xeq, c)
 
 print("\n".join(out))
