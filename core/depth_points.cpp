@@ -9,9 +9,11 @@ namespace kestra {
 int DepthPointTables::prepare(int n) {
   if (n < 0) n = 0;
   release();
+  // Room for n entries is taken now, so that a reference to an entry stays
+  // valid; it is cleared only as entries are written.
   for (int k = 0; k < kTables; ++k) {
     try {
-      tables_[static_cast<std::size_t>(k)].assign(static_cast<std::size_t>(n), 0.0);
+      tables_[static_cast<std::size_t>(k)].reserve(static_cast<std::size_t>(n));
     } catch (const std::bad_alloc&) {
       return k + 1;
     }
@@ -41,16 +43,30 @@ std::vector<double>& DepthPointTables::table(int k) {
   return tables_[static_cast<std::size_t>(k - 1)];
 }
 
-double& DepthPointTables::at(int k, int i) {
-  auto& t = table(k);
-  if (i < 1 || i > static_cast<int>(t.size())) {
+const std::vector<double>& DepthPointTables::table(int k) const {
+  return const_cast<DepthPointTables*>(this)->table(k);
+}
+
+void DepthPointTables::check(int k, int i) const {
+  table(k);
+  if (i < 1 || i > size_) {
     throw std::out_of_range("depth point " + std::to_string(i) + " outside the table");
   }
-  return t[static_cast<std::size_t>(i - 1)];
+}
+
+double& DepthPointTables::at(int k, int i) {
+  check(k, i);
+  std::vector<double>& t = table(k);
+  const auto iu = static_cast<std::size_t>(i);
+  if (iu > t.size()) t.resize(iu, 0.0);
+  return t[iu - 1];
 }
 
 double DepthPointTables::at(int k, int i) const {
-  return const_cast<DepthPointTables*>(this)->at(k, i);
+  check(k, i);
+  const std::vector<double>& t = table(k);
+  const auto iu = static_cast<std::size_t>(i);
+  return iu <= t.size() ? t[iu - 1] : 0.0;
 }
 
 }  // namespace kestra

@@ -25,7 +25,10 @@ class DepthPointTables {
 
   // Creates the 17 tables of n entries each (n below 0 counts as 0). Returns
   // 0 on success, else the status of the failing table; the tables after it
-  // stay unprepared.
+  // stay unprepared. The room is reserved, not cleared: an entry is cleared
+  // when it or a later one is first written (one not yet written reads as
+  // zero), so a distribution of a few hundred points does not clear room
+  // for thousands.
   int prepare(int n);
   // Frees the prepared tables; a table that is not prepared is skipped.
   // Returns 0 on success.
@@ -39,9 +42,13 @@ class DepthPointTables {
   // Table k (1..17), entry i (1..size).
   double& at(int k, int i);
   double at(int k, int i) const;
-  std::vector<double>& table(int k);
 
  private:
+  // The prepared table k, or out_of_range.
+  std::vector<double>& table(int k);
+  const std::vector<double>& table(int k) const;
+  void check(int k, int i) const;
+
   std::array<std::vector<double>, kTables> tables_;
   std::array<bool, kTables> prepared_{};
   int size_ = 0;

@@ -1,12 +1,20 @@
-// Fixed-capacity tables of the problem data. Every table is indexed from 1,
-// as the input records number their entries, and refuses an index beyond its
-// capacity: the readers check counts before they write, and an index that
-// still falls outside is a programming fault caught here, never a write past
-// the end of the table.
+// Tables of the problem data with a fixed capacity. Every table is indexed
+// from 1, as the input records number their entries, and refuses an index
+// beyond its capacity: the readers check counts before they write, and an
+// index that still falls outside is a programming fault caught here, never a
+// write past the end of the table.
+//
+// Storage follows use: a Table holds the entries up to the highest one
+// written so far, and an entry never written reads as a value-initialised
+// one (zero), as if the whole capacity had been cleared at the start. Most
+// problems use a few of the 400 curves or 100 cross sections, so the tables
+// are not cleared in full for every run. The entries live in a deque, so a
+// reference to an entry stays valid while later entries are added.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <stdexcept>
 #include <string>
 
@@ -22,9 +30,17 @@ template <class T, int N>
 class Table {
  public:
   static constexpr int capacity = N;
-  T& operator[](int i) { return v_[index(i)]; }
-  const T& operator[](int i) const { return v_[index(i)]; }
-  void fill(const T& x) { v_.fill(x); }
+  T& operator[](int i) {
+    const std::size_t k = index(i);
+    if (k >= v_.size()) v_.resize(k + 1);
+    return v_[k];
+  }
+  const T& operator[](int i) const {
+    const std::size_t k = index(i);
+    return k < v_.size() ? v_[k] : unused();
+  }
+  // Entries held in storage (those up to the highest one written).
+  int stored() const { return static_cast<int>(v_.size()); }
 
  private:
   static std::size_t index(int i) {
@@ -34,11 +50,18 @@ class Table {
     }
     return static_cast<std::size_t>(i - 1);
   }
-  std::array<T, N> v_{};
+  // What an entry that was never written holds.
+  static const T& unused() {
+    static const T value{};
+    return value;
+  }
+  std::deque<T> v_;
 };
 
 // A per-station table: stations -3 .. NI+3 of a wall of at most 407
-// increments. Entries beyond the room of the grid are refused.
+// increments. Entries beyond the room of the grid are refused. These stay
+// whole arrays (3 KB each): every problem clears them to NI + 3 and the
+// solver reads them as one run of entries.
 template <class T, int Entries>
 class StationTable {
  public:
