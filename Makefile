@@ -20,7 +20,10 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# The demo needs only the command: the test suite is not built for it.
+demo:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target kestra_cli
 	mkdir -p $(BUILD)/demo
 	$(BUILD)/kestra run $(DEMO) -o $(BUILD)/demo
 	cat $(BUILD)/demo/$(basename $(notdir $(DEMO))).out
