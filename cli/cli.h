@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ Clock report_clock();
 // line per problem that did not converge, to standard error, and returns the
 // exit status of the run. `name` names the input in those lines.
 int exit_status(const RunResult& result, const std::string& name);
+// The same, with the lines written to err.
+int exit_status(const RunResult& result, const std::string& name, std::ostream& err);
 
 // A usage error: the message and the usage text on standard error.
 int usage_error(const std::string& message);
@@ -60,7 +63,7 @@ int check_design_paths(const DesignRequest& request);
 // DIR/STEM + suffix (DIR: beside INPUT by default).
 std::filesystem::path output_path(const DesignRequest& request, const std::string& suffix);
 
-// kestra run INPUT [-o DIR] [--csv] [--keep-scratch DIR]
+// kestra run INPUT... [-j N] [-o DIR] [--csv] [--keep-scratch DIR] ...
 int run_command(const Args& args);
 // kestra fos INPUT
 int fos_command(const Args& args);

@@ -31,12 +31,16 @@ std::string clock_text(const Clock& clock) {
 }
 
 int exit_status(const RunResult& result, const std::string& name) {
+  return exit_status(result, name, std::cerr);
+}
+
+int exit_status(const RunResult& result, const std::string& name, std::ostream& err) {
   for (const ProblemResult& p : result.problems) {
     if (p.status == ProblemStatus::converged) continue;
-    std::cerr << "kestra: " << name << ": problem " << p.index << " (" << p.title
-              << "): " << to_string(p.status);
-    if (!p.message.empty()) std::cerr << ": " << p.message;
-    std::cerr << '\n';
+    err << "kestra: " << name << ": problem " << p.index << " (" << p.title
+        << "): " << to_string(p.status);
+    if (!p.message.empty()) err << ": " << p.message;
+    err << '\n';
   }
   const Outcome& outcome = result.outcome;
   switch (outcome.kind) {
@@ -44,11 +48,11 @@ int exit_status(const RunResult& result, const std::string& name) {
       break;
     case OutcomeKind::input_error:
     case OutcomeKind::io_error:
-      std::cerr << "kestra: " << outcome.message << '\n';
+      err << "kestra: " << outcome.message << '\n';
       break;
     case OutcomeKind::run_stop:
-      std::cerr << "kestra: run stopped (stop code " << outcome.stop_code
-                << "): " << outcome.message << '\n';
+      err << "kestra: run stopped (stop code " << outcome.stop_code << "): " << outcome.message
+          << '\n';
       break;
   }
   return result.exit_code();

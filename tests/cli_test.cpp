@@ -248,6 +248,7 @@ TEST(Cli, FileSystemFaultsGiveAMessageNotAnAbort) {
   std::filesystem::create_symlink("loop-b", dir / "loop-a");
   std::filesystem::create_symlink("loop-a", dir / "loop-b");
   write_file(dir / "plain-file", "");
+  std::filesystem::create_directories(dir / "empty");
   const std::string long_name = std::string(300, 'x') + ".dat";
   struct Case {
     const char* what;
@@ -257,7 +258,7 @@ TEST(Cli, FileSystemFaultsGiveAMessageNotAnAbort) {
       {"-o is a symbolic-link loop", "", "run wall.dat -o loop-a", "loop-a"},
       {"-o is a file", "", "run wall.dat -o plain-file", "plain-file"},
       {"a file name of 300 characters", "", "run " + long_name, long_name},
-      {"the input is a folder", "", "run .", "\".\""},
+      {"the input is a folder without input files", "", "run empty", "\"empty\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -360,6 +361,63 @@ TEST(Cli, ConcurrentRunsIntoOneFolderNeverMix) {
     EXPECT_TRUE(other == single) << kestra::test::first_difference(single, other);
   }
   EXPECT_FALSE(has_entry_containing(dir.path(), ".part-"));
+}
+
+// Many inputs in one process: each input gets the outputs a single run of it
+// writes, byte for byte; the exit status is the worst of the runs (an input
+// error above a problem that failed); the summary on standard output counts
+// the statuses and names the slowest input; no progress line goes to a
+// standard error that is not a terminal.
+TEST(Cli, ManyInputsGiveEachTheOutputsOfASingleRun) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir / "in");
+  const char* const examples[] = {"traced_anchored_english", "staged_excavation_english",
+                                  "ymax_exceeded_si", "cantilever_user_py_si"};
+  for (const char* name : examples) {
+    write_file(dir / "in" / (std::string(name) + ".dat"),
+               read_file(kestra::test::source_path(std::string("examples/") + name + ".dat")));
+  }
+  write_file(dir / "in/bad.dat", "t\n1 0 0 0 0 zero 3 0 1 0 0 0\n");
+  write_file(dir / "in/notes.txt", "not an input");
+  std::filesystem::create_directories(dir / "batch");
+  std::filesystem::create_directories(dir / "single");
+
+  EXPECT_EQ(run_cli("run in -o batch -j 3", dir.path()), 1);
+  const std::string summary = read_file(dir / "stdout.txt");
+  const std::string err = read_file(dir / "stderr.txt");
+  EXPECT_NE(summary.find("kestra: 5 inputs in "), std::string::npos) << summary;
+  EXPECT_NE(summary.find("with 3 threads"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("       3  exit 0: every problem converged\n"), std::string::npos)
+      << summary;
+  EXPECT_NE(summary.find("       1  exit 1: input error\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("       1  exit 4: "), std::string::npos) << summary;
+  EXPECT_NE(summary.find("  slowest: "), std::string::npos) << summary;
+  EXPECT_NE(err.find("in/bad.dat"), std::string::npos) << err;
+  EXPECT_NE(err.find("ymax_exceeded_si.dat: problem 1"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\r'), std::string::npos);
+  EXPECT_EQ(err.find("READ SOIL DATA"), std::string::npos);  // no chatter of runs that went well
+  EXPECT_FALSE(std::filesystem::exists(dir / "batch/notes.out"));
+
+  for (const char* name : examples) {
+    SCOPED_TRACE(name);
+    run_cli("run in/" + std::string(name) + ".dat -o single", dir.path());
+    for (const char* ext : {".out", ".plt", ".log", ".json"}) {
+      const std::string file = std::string(name) + ext;
+      EXPECT_EQ(read_file(dir / "batch" / file), read_file(dir / "single" / file)) << file;
+      EXPECT_FALSE(read_file(dir / "batch" / file).empty()) << file;
+    }
+  }
+
+  // A pattern the shell did not expand, and two files named alike.
+  EXPECT_EQ(run_cli("run 'in/*_si.dat' -o batch -j1", dir.path()), 4);
+  EXPECT_NE(read_file(dir / "stdout.txt").find("kestra: 2 inputs in "), std::string::npos);
+  EXPECT_EQ(run_cli("run 'in/*.none' -o batch", dir.path()), 1);
+  EXPECT_NE(read_file(dir / "stderr.txt").find("in/*.none"), std::string::npos);
+  std::filesystem::create_directories(dir / "other");
+  write_file(dir / "other/bad.dat", good_input());
+  EXPECT_EQ(run_cli("run in/bad.dat other/bad.dat -o batch", dir.path()), 3);
+  EXPECT_NE(read_file(dir / "stderr.txt").find("would write the same outputs"), std::string::npos);
+  EXPECT_EQ(run_cli("run in -j 0", dir.path()), 3);
 }
 
 }  // namespace
