@@ -1,5 +1,8 @@
 #include "core/text_out.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "core/errors.h"
 #include "core/fortran_format.h"
 #include "core/partial_files.h"
@@ -52,7 +55,130 @@ void TextOut::discard() {
   temp_path_.clear();
 }
 
+namespace {
+
+// A number as the formatter writes it: sign, digits with an optional point,
+// an optional exponent (E+01, D-03, or +100 with no room for the letter).
+bool is_number(std::string_view t) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i == t.size()) return true;
+  if (t[i] == 'E' || t[i] == 'D') ++i;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  return digits() > 0 && i == t.size();
+}
+
+// The words of a line, with where each begins and ends.
+struct Word {
+  std::size_t begin, end;
+};
+std::vector<Word> words_of(std::string_view line) {
+  std::vector<Word> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    const std::size_t from = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    if (i > from) words.push_back({from, i});
+  }
+  return words;
+}
+
+}  // namespace
+
+// A row of a table holds numbers only; a field of asterisks among them is a
+// number too wide for its place.
+void TextOut::note_overflows() {
+  std::string blanked = line_;
+  std::vector<Word> fields;
+  for (std::size_t i = 0; i < blanked.size();) {
+    if (blanked[i] != '*') {
+      ++i;
+      continue;
+    }
+    const std::size_t from = i;
+    while (i < blanked.size() && blanked[i] == '*') blanked[i++] = ' ';
+    fields.push_back({from, i});
+  }
+  bool numbers_only = true;
+  bool any_number = false;
+  for (const Word& w : words_of(blanked)) {
+    if (!is_number(std::string_view(blanked).substr(w.begin, w.end - w.begin))) {
+      numbers_only = false;
+      break;
+    }
+    any_number = true;
+  }
+  const bool row = numbers_only && any_number;
+  if (!row) {
+    // A value echoed after its label: "LABEL = ****".
+    const std::size_t eq = line_.find('=');
+    if (eq != std::string::npos && !fields.empty()) {
+      const std::size_t value = line_.find_first_not_of(' ', eq + 1);
+      if (value != std::string::npos && line_[value] == '*') {
+        const std::size_t first = line_.find_first_not_of(' ');
+        const std::size_t last = line_.find_last_not_of(' ', eq - 1);
+        if (first < eq && last != std::string::npos && last >= first) {
+          note_overflow(line_.substr(first, last + 1 - first));
+        }
+      }
+    }
+    const bool rule = line_.find_first_not_of(" -=*") == std::string::npos;
+    if (!rule) {
+      if (after_row_) headings_.clear();
+      after_row_ = false;
+      headings_.push_back(line_);
+      if (headings_.size() > 3) headings_.erase(headings_.begin());
+    }
+    return;
+  }
+  after_row_ = true;
+  for (const Word& f : fields) {
+    std::string column;
+    for (const std::string& h : headings_) {
+      for (const Word& w : words_of(h)) {
+        if (w.end > f.begin && w.begin < f.end) {
+          if (!column.empty()) column += ' ';
+          column += h.substr(w.begin, w.end - w.begin);
+        }
+      }
+    }
+    if (column.empty()) {
+      column = "AT CHARACTERS " + std::to_string(f.begin + 1) + " TO " + std::to_string(f.end);
+    }
+    note_overflow(column);
+  }
+}
+
+void TextOut::note_overflow(const std::string& column) {
+  auto same = [&column](const Overflow& o) { return o.column == column; };
+  auto it = std::find_if(overflows_.begin(), overflows_.end(), same);
+  if (it == overflows_.end()) {
+    overflows_.push_back(Overflow{column, 1});
+  } else {
+    ++it->rows;
+  }
+}
+
 void TextOut::end_line() {
+  if (line_.find_first_not_of(' ') == std::string::npos) {
+    // An empty line ends the headings of a table that has no rows yet: what
+    // came before it is a title, not a column heading.
+    if (!after_row_) headings_.clear();
+  } else {
+    note_overflows();
+  }
   line_.push_back('\n');
   if (capture_ != nullptr) capture_->append(line_);
   if (out_.is_open()) {

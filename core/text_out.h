@@ -60,11 +60,11 @@ class TextOut {
   void empty(int n = 1);
 
   // The helpers that build the report's tables piece by piece.
-  void number(int w, int d, double v);     // adaptive number field
-  void integer(int w, std::int64_t v);     // right-justified integer
-  void blanks(int n);                      // n blanks, nothing for n < 1
+  void number(int w, int d, double v);  // adaptive number field
+  void integer(int w, std::int64_t v);  // right-justified integer
+  void blanks(int n);                   // n blanks, nothing for n < 1
   void text(std::string_view t) { put(t); }
-  void line_end();                         // one blank, then end of line
+  void line_end();  // one blank, then end of line
 
   // The blank separator: an empty line, then a line of 20 blanks.
   void separator();
@@ -78,6 +78,17 @@ class TextOut {
     if (warnings_ != nullptr) warnings_->push_back(std::move(text));
   }
 
+  // Fields too narrow for their number. A table row whose field prints as
+  // asterisks is noted with the column it lies under: the words of the
+  // heading lines above the table that span the field ("RQD %"). The caller
+  // reports them, one WARNING line per column, where the layout allows.
+  struct Overflow {
+    std::string column;  // the heading words over the field, or its character positions
+    int rows = 0;        // rows of the table where the field overflowed
+  };
+  // The columns noted since the last call, in the order first seen.
+  std::vector<Overflow> take_overflows() { return std::exchange(overflows_, {}); }
+
  private:
   std::ofstream out_;
   std::string path_;
@@ -85,6 +96,13 @@ class TextOut {
   std::string* capture_ = nullptr;
   std::string line_;
   std::vector<std::string>* warnings_ = nullptr;
+  // Heading lines of the table being written (the lines since the last row
+  // of numbers that are neither empty nor rules), and the columns noted.
+  std::vector<std::string> headings_;
+  bool after_row_ = false;
+  std::vector<Overflow> overflows_;
+  void note_overflows();
+  void note_overflow(const std::string& column);
 };
 
 }  // namespace kestra

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/analysis_end.h"
 #include "core/errors.h"
@@ -49,6 +50,22 @@ void end_of_analysis(RunContext& ctx) {
   }
   output::write_closing_records(ctx, ctx.control().NSTAGE);
   ctx.state.depth_points.release();
+}
+
+// One WARNING line per column of the problem's report whose field printed a
+// number as asterisks (the layout of the tables is kept as it is).
+void report_overflowed_fields(TextOut& report) {
+  const std::vector<TextOut::Overflow> overflows = report.take_overflows();
+  if (overflows.empty()) return;
+  report.empty();
+  for (const TextOut::Overflow& o : overflows) {
+    report.line("     **** WARNING: A NUMBER TOO WIDE FOR ITS FIELD IS PRINTED AS ASTERISKS IN " +
+                o.column + " (" + std::to_string(o.rows) + (o.rows == 1 ? " ROW)" : " ROWS)"));
+    report.warning("column \"" + o.column + "\": " + std::to_string(o.rows) +
+                   (o.rows == 1 ? " number is" : " numbers are") +
+                   " too wide for the field and printed as asterisks in the report");
+  }
+  report.take_overflows();  // the warning lines themselves are no table
 }
 
 // Grid reset: boundary code 1 at every entry the problem uses.
@@ -367,6 +384,7 @@ bool run_problem(RunContext& ctx) {
 
   write_stage_heading(ctx.report, st);
   solve(ctx);
+  report_overflowed_fields(ctx.report);
 
   drv.NEXTPB = input::read_end_record(ctx.in);
   if (drv.NEXTPB == c.NSTAGE || drv.NEXTPB == 0) return false;
@@ -405,6 +423,7 @@ void run_problems(RunContext& ctx) {
       pr->status = ProblemStatus::refused;
       pr->message = e.what();
     }
+    report_overflowed_fields(ctx.report);
   }
   end_of_analysis(ctx);
 }

@@ -184,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "     ERROR STOP -- STATIONS NOT IN ORDER\n"},
         EarlyEnd{"TooManyUserCurves",
                  "t\n1 0 0 0 0 0 1 401 1 0 0 0\n10 12 5 0.01 60 12 120 5 0 0\n",
-                 "\n                    \n\n\n     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n"},
+                 "\n                    \n\n\n     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n\n"
+                 // 401 curves do not fit the three places of their echo.
+                 "     **** WARNING: A NUMBER TOO WIDE FOR ITS FIELD IS PRINTED AS ASTERISKS IN NO "
+                 "OF USER-SPECIFIED SOIL RESISTANCE (P-Y) CURVES (1 ROW)\n"},
         EarlyEnd{"TooManyIncrements",
                  "t\n1 0 0 0 0 0 3 0 1 0 0 0\n408 12 5 0.01 60 12 120 5 0 0\n",
                  "\n\n     ERROR -- NUMBER OF INCREMENTS MUST BE FROM 1 TO 407\n"}),
