@@ -209,6 +209,7 @@ void earth_pressure_input(RunContext& ctx) {
     input::read_soil_and_surcharges(ctx.in, ctx.report, d);
     soil_as_read(ctx);
   }
+  if (c.KEP >= 2 || c.KPYG == 2) input::check_free_height(ctx.report, d, ctx.labels());
 }
 
 // The earth pressure becomes loads at the stations (or, with KEP 4, spring
@@ -255,6 +256,7 @@ void wall_data(RunContext& ctx) {
   ProblemData& d = ctx.data();
   input::read_sections(ctx.in, ctx.report, d, ctx.labels());
   sections_follow_tip(ctx);
+  input::check_wall_sections(ctx.report, d, ctx.labels());
   input::read_stiffness_and_loads(ctx.in, ctx.report, d, ctx.labels());
   if (d.control.NPYM > 0) input::read_reduction_factors(ctx.in, ctx.report, d);
   earth_pressure_input(ctx);
@@ -358,6 +360,7 @@ bool run_problem(RunContext& ctx) {
   if (c.ITMAX < 0)
     end_before_analysis(record, "ITMAX is negative: the run ends before the analysis");
   check_grid(ctx);
+  input::check_control(ctx.report, c, st.given_NI, st.labels);
 
   reset_codes(st.data.stations, c.NI);
   if (c.NSDS > 0) {

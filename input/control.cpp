@@ -1,6 +1,11 @@
 #include "input/control.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/analysis_end.h"
 #include "core/fortran_format.h"
+#include "core/report_warning.h"
 
 namespace kestra::input {
 
@@ -95,6 +100,29 @@ void write_second_control_echo(TextOut& report, const ControlData& c, const Unit
                 fmt::PE(c.TOL, 10, 3) + u.length);
     report.line(kIndent + "MAXIMUM NUMBER OF ITERATIONS                       = " +
                 fmt::I(c.ITMAX, 10));
+  }
+}
+
+void check_control(TextOut& report, const ControlData& c, int NI_as_given, const UnitLabels& u) {
+  const bool generated = c.KEP >= 2 || c.KPYG == 2;
+  if (generated && c.KUNIT != 1 && c.KUNIT != 2) {
+    end_analysis(report, {"     ERROR -- KUNIT =" + fmt::I(c.KUNIT, 4) +
+                              ": EARTH PRESSURE AND P-Y CURVES GENERATED FROM SOIL LAYERS NEED",
+                          "     ENGLISH UNITS (KUNIT 1) OR SI UNITS (KUNIT 2)"});
+  }
+  const double length = NI_as_given * c.DH;
+  if (std::fabs(c.HT - length) > 1e-4 * std::max(std::fabs(length), 1e-9)) {
+    // Heights are shown in feet in English units, as the echo shows HT.
+    const double scale = c.KUNIT == 1 ? 12.0 : 1.0;
+    const std::string unit = c.KUNIT == 1 ? u.depth3() : u.length;
+    write_warning_block(report,
+                        {"THE HEIGHT OF WALL HT =" + fmt::F(c.HT / scale, 10, 3) + unit +
+                             " DIFFERS FROM NI x DH =" + fmt::F(length / scale, 10, 3) + unit,
+                         "THE WALL IS ANALYSED WITH NI x DH; HT IS ONLY SHOWN"},
+                        "the height of wall HT " + plain_number(c.HT / scale) +
+                            " differs from NI x DH " + plain_number(length / scale) +
+                            ": the wall is analysed " + plain_number(length / scale) +
+                            " long (NI x DH)");
   }
 }
 

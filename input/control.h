@@ -29,6 +29,15 @@ void read_second_control(ListReader& in, ControlData& c);
 // iteration parameters.
 void write_second_control_echo(TextOut& report, const ControlData& c, const UnitLabels& u);
 
+// Checks of the control records once both are read. Earth pressure or p-y
+// curves generated from soil layers need English (KUNIT 1) or SI (KUNIT 2)
+// units: their formulas hold constants with units (the unit weight of water,
+// the reference width, the edge offsets of the curve depths), so any other
+// code refuses the problem with a message (AnalysisEnd). A height of wall HT
+// other than NI x DH (NI as the input gave it: a design trial may move the
+// tip) writes a warning: the wall analysed is NI x DH long.
+void check_control(TextOut& report, const ControlData& c, int NI_as_given, const UnitLabels& u);
+
 // End record: one integer.
 int read_end_record(ListReader& in);
 

@@ -1,8 +1,12 @@
 #include "input/sections.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/fortran_format.h"
+#include "core/report_warning.h"
 #include "input/section_checks.h"
 #include "input/section_echo.h"
 
@@ -433,6 +437,51 @@ void read_sections(ListReader& in, TextOut& report, ProblemData& data, const Uni
     echo_sets(report, data, u);
   }
   attach_user_tables(report, data);
+}
+
+std::vector<StationRun> stations_without_section(const ProblemData& data) {
+  const ControlData& c = data.control;
+  std::vector<StationRun> runs;
+  const int count = std::min(c.NWS, kMaxWallSections);
+  if (count < 1 || c.NI < 0) return runs;
+  // Depths of wall sections are in feet in English units, the grid in inches.
+  const double step = c.KUNIT == 1 ? c.DH / 12.0 : c.DH;
+  const double tol = 1e-6 * std::max(1.0, std::fabs(c.NI * step));
+  for (int j = 0; j <= c.NI; ++j) {
+    const double z = j * step;
+    bool covered = false;
+    for (int k = 1; k <= count && !covered; ++k) {
+      const WallSection& ws = data.wall_sections[k];
+      covered = z >= ws.top - tol && z <= ws.bottom + tol;
+    }
+    if (covered) continue;
+    if (!runs.empty() && runs.back().last == j - 1) {
+      runs.back().last = j;
+    } else {
+      runs.push_back(StationRun{j, j});
+    }
+  }
+  return runs;
+}
+
+void check_wall_sections(TextOut& report, const ProblemData& data, const UnitLabels& u) {
+  const ControlData& c = data.control;
+  const double step = c.KUNIT == 1 ? c.DH / 12.0 : c.DH;
+  const std::string unit = c.KUNIT == 1 ? u.depth3() : u.length;
+  for (const StationRun& run : stations_without_section(data)) {
+    const double from = run.first * step, to = run.last * step;
+    write_warning_block(
+        report,
+        {"NO WALL SECTION COVERS STATIONS" + fmt::I(run.first, 5) + " TO" + fmt::I(run.last, 5) +
+             " (" + fmt::F(from, 8, 2) + " TO" + fmt::F(to, 8, 2) + unit + ")",
+         "THEY TAKE THE EI OF THE FIRST SECTION AT ITS TOP (ABOVE IT), OF THE LAST",
+         "SECTION AT ITS BOTTOM (BELOW IT), OR OF THE SECTION REACHING BELOW THEM,",
+         "EXTENDED (BETWEEN SECTIONS)"},
+        "no wall section covers stations " + std::to_string(run.first) + " to " +
+            std::to_string(run.last) + " (" + plain_number(from) + " to " + plain_number(to) +
+            "): they take the EI of the first section's top above it, of the last section's "
+            "bottom below it, or of the section reaching below them, extended");
+  }
 }
 
 }  // namespace kestra::input

@@ -9,10 +9,12 @@
 // elastic sections, and echoes each group in the report.
 #pragma once
 
-#include "core/text_out.h"
-#include "core/units.h"
+#include <vector>
+
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "core/text_out.h"
+#include "core/units.h"
 
 namespace kestra::input {
 
@@ -31,5 +33,20 @@ inline constexpr int kMaxSectionListEntries = 1000;
 // type-10 section whose table is not one of 1..NUEI write their message to
 // the report and throw AnalysisEnd before anything is stored out of place.
 void read_sections(ListReader& in, TextOut& report, ProblemData& data, const UnitLabels& u);
+
+// The stations of the wall (0..NI) whose depth lies in none of the wall
+// sections, as runs of consecutive stations.
+struct StationRun {
+  int first = 0;
+  int last = 0;
+};
+std::vector<StationRun> stations_without_section(const ProblemData& data);
+
+// A warning for each run of stations that no wall section covers: such a
+// station still gets an EI (above the first section its top EI, below the
+// last section its bottom EI, between sections that of the first section
+// reaching below it, extended), which the wall's cross sections may not
+// have.
+void check_wall_sections(TextOut& report, const ProblemData& data, const UnitLabels& u);
 
 }  // namespace kestra::input

@@ -1,10 +1,13 @@
 #include "input/soil_records.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/analysis_end.h"
 #include "core/errors.h"
 #include "core/fortran_format.h"
+#include "core/report_warning.h"
 #include "input/loads.h"
 
 namespace kestra::input {
@@ -119,6 +122,23 @@ void read_soil_and_surcharges(ListReader& in, TextOut& report, ProblemData& data
     read_six(in, layer.top, "top of " + name);
     read_six(in, layer.bot, "bottom of " + name);
   }
+}
+
+void check_free_height(TextOut& report, const ProblemData& data, const UnitLabels& u) {
+  const double HW = data.control.HW, H = data.soil.H;
+  if (!(std::fabs(HW - H) > 1e-6 * std::max(1.0, std::fabs(H)))) return;
+  write_warning_block(
+      report,
+      {"THE EXCAVATION DEPTH HW =" + fmt::F(HW, 10, 3) + u.length +
+           " OF THE CONTROL RECORD DIFFERS FROM",
+       "THE FREE HEIGHT OF WALL =" + fmt::F(H, 10, 3) + u.length + " OF THE WALL RECORD.",
+       "THE EARTH PRESSURE CHANGES FROM WA TO WP (AND EARTH-PRESSURE SPRINGS END) AT HW;",
+       "THE SOIL LAYERS AND THE P-Y CURVES TAKE THE EXCAVATION AT THE FREE HEIGHT"},
+      "the excavation depth HW " + plain_number(HW) +
+          " of the control record differs from the free height " + plain_number(H) +
+          " of the wall record: the earth pressure changes from WA to WP (and earth-pressure "
+          "springs end) at HW, the soil layers and p-y curves take the excavation at the free "
+          "height");
 }
 
 }  // namespace kestra::input

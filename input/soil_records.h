@@ -3,9 +3,10 @@
 // them.
 #pragma once
 
-#include "core/text_out.h"
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "core/text_out.h"
+#include "core/units.h"
 
 namespace kestra::input {
 
@@ -20,5 +21,12 @@ void read_reduction_factors(ListReader& in, TextOut& report, ProblemData& data);
 // writes the storage message and throws AnalysisEnd before the table is
 // written; a negative count ends the analysis with a message.
 void read_soil_and_surcharges(ListReader& in, TextOut& report, ProblemData& data);
+
+// The excavation depth HW of the second control record against the free
+// height of the wall record: when they differ, a warning says which parts of
+// the analysis take which (the earth pressure changes from WA to WP, and the
+// earth-pressure springs end, at HW; the soil layers and the p-y curves take
+// the excavation at the free height).
+void check_free_height(TextOut& report, const ProblemData& data, const UnitLabels& u);
 
 }  // namespace kestra::input

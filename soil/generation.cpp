@@ -115,7 +115,7 @@ void generate_curves(RunContext& ctx, std::ostream& err) {
     }
   }
 
-  write_profile_echo(ctx.report, profile, st.labels, d);
+  write_profile_echo(ctx.report, profile, st.labels, d, r);
 
   ModelContext models(profile, model_setup(st, r), st.labels, ctx.report, file, err);
   int previous_last = 0;

@@ -8,6 +8,7 @@
 #include "core/diagnostics.h"
 #include "core/errors.h"
 #include "core/fortran_format.h"
+#include "core/report_warning.h"
 #include "core/single_precision.h"
 #include "soil/model_api.h"
 
@@ -370,6 +371,14 @@ const char* soil_caption(int IDSOIL) {
   }
 }
 
+// The resistance the curves of a layer take with the width ratio WA/WP.
+std::string resistance_caption(int IDSOIL, double width_ratio) {
+  const std::string ratio = " (WA/WP =" + fmt::F(width_ratio, 7, 2) + ")";
+  if (IDSOIL == 6 || IDSOIL == 7) return "RESISTANCE: ROCK ON THE WIDTH WP" + ratio;
+  if (width_ratio < sp::kContinuousWallRatio) return "RESISTANCE: CONTINUOUS WALL" + ratio;
+  return "RESISTANCE: PILES" + ratio;
+}
+
 // A caption right-justified in a column of w characters (never cut).
 std::string col(const std::string& text, int w) {
   const auto width = static_cast<std::size_t>(w);
@@ -379,7 +388,7 @@ std::string col(const std::string& text, int w) {
 }  // namespace
 
 void write_profile_echo(TextOut& report, const Profile& profile, const UnitLabels& u,
-                        const ProblemData& data) {
+                        const ProblemData& data, double width_ratio) {
   const ProfileInput& in = profile.input();
   const bool english = in.KUNIT == 1;
   auto depth = [&](double x) { return english ? (x + in.H) / 12.0 : x + in.H; };
@@ -407,6 +416,27 @@ void write_profile_echo(TextOut& report, const Profile& profile, const UnitLabel
     if (profile.cyclic() && L.IDSOIL != 6 && L.IDSOIL != 7) {  // rock models ignore loading
       report.line(nine + std::string(14, ' ') + "CYCLIC MODEL");
     }
+    report.line(nine + resistance_caption(L.IDSOIL, width_ratio));
+    if (L.IDSOIL < 1 || L.IDSOIL > 7) {
+      write_warning_block(report,
+                          {"THE SOIL CODE IDSOIL =" + fmt::I(L.IDSOIL, 5) + " OF LAYER" +
+                               fmt::I(k, 3) + " IS NOT ONE OF 1 TO 7:",
+                           "THE LAYER IS ANALYSED AS A SOFT CLAY"},
+                          "p-y layer " + std::to_string(k) + " has the soil code IDSOIL " +
+                              std::to_string(L.IDSOIL) +
+                              ", not one of 1 to 7: it is analysed as a soft clay");
+    }
+  }
+  if (n > 0 && width_ratio < sp::kContinuousWallRatio && data.control.KEP <= 0) {
+    write_warning_block(
+        report,
+        {"WA/WP =" + fmt::F(width_ratio, 6, 2) +
+             " IS BELOW 1.1 AND NO EARTH PRESSURE LOADS THE WALL: THE SOIL",
+         "RESISTS AS AGAINST A CONTINUOUS WALL. A SINGLE PILE NEEDS WA OF AT LEAST",
+         "3.1 x WP TO RESIST AS A PILE"},
+        "WA/WP = " + plain_number(width_ratio) +
+            " is below 1.1 and no earth pressure loads the wall: the soil resists as against "
+            "a continuous wall (a single pile needs WA of at least 3.1 x WP)");
   }
 
   const auto& wp = profile.weight_points();

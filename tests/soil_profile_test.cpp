@@ -321,7 +321,8 @@ TEST(SoilProfile, CyclicLoadingWithoutCyclesRunsWith100) {
   EXPECT_EQ(p.cycles(), 0.0);
 }
 
-// The echo of a two-layer English profile, cyclic, with a reduction table.
+// The echo of a two-layer English profile, cyclic, with a reduction table,
+// for piles at twice their width apart.
 TEST(SoilProfile, EchoLayout) {
   test::ScratchDir dir;
   TextOut report;
@@ -337,7 +338,7 @@ TEST(SoilProfile, EchoLayout) {
                layer(6, 300, 120, {0.08, 500, 0, 0, 2000, 0}, {0.08, 500, 0, 0, 2000, 0})};
   Profile p;
   p.build(in);
-  write_profile_echo(report, p, unit_labels(1), *data);
+  write_profile_echo(report, p, unit_labels(1), *data, 2.0);
   report.close();
   const std::string expected =
       "\n\n"
@@ -352,9 +353,11 @@ TEST(SoilProfile, EchoLayout) {
       "         LAYER  1\n"
       "         THE SOIL IS A SOFT CLAY\n"
       "                       CYCLIC MODEL\n"
+      "         RESISTANCE: PILES (WA/WP =   2.00)\n"
       "\n"
       "         LAYER  2\n"
       "         THE LAYER IS ROCK\n"
+      "         RESISTANCE: ROCK ON THE WIDTH WP (WA/WP =   2.00)\n"
       "\n"
       "         DISTRIBUTION OF EFFECTIVE UNIT WEIGHT WITH DEPTH\n"
       "          6 POINTS\n"
