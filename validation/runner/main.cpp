@@ -365,7 +365,7 @@ void layer_split_section(Page& page, const std::vector<Reference>& refs, Runs& r
   comparison_rows(page, rows_starting(refs, runs, "layer_split/"));
   const CaseRun& run = runs.pile("layer_splitting");
   const std::vector<LayerSplitTest> tests = layer_split_tests();
-  page.md << "All soils, including those whose row is not yet in the references table:\n\n"
+  page.md << "Every soil, with the equivalent depths of its lower two layers:\n\n"
           << "| soil | shared curve depths | largest difference | at depth | equivalent depth of "
              "layers 2 and 3 (a model that uses it should give its top) |\n|---|---|---|---|---|\n";
   for (std::size_t i = 0; i < tests.size(); ++i) {
@@ -422,15 +422,16 @@ void differences_section(Page& page, const Figures& figs) {
              "pile test is in the tables under each pile test:";
   for (const std::string& line : figs.sensitivity) page.md << " " << line;
   page.md << " Splitting a uniform soil into more layers gives more curves.\n"
-          << "- **The equivalent depth of a layer under layers of the same soil is not its true "
-             "depth**, so a uniform soil split into layers gives different curves at the same "
-             "depth in the models that use an equivalent depth:";
-  for (const auto& [soil, d] : figs.split) {
-    if (d > 0.01) page.md << " " << soil << " " << f("%.1f", d) << " %,";
-  }
-  page.md << " of the curve's largest resistance (table above); the other models agree exactly. "
-             "This is a known fault, being fixed; the rows of the soils it affects join the "
-             "references table when their curves agree.\n"
+          << "- **Layered soil: an equivalent depth.** Soft clay, sand, stiff clay without free "
+             "water and silt take the depth of a layer below others as its equivalent depth: "
+             "the depth at which the layer's own soil would have the resistance of the layers "
+             "above it, integrated (the approach of Georgiadis, 1983, for layered soils; the "
+             "criteria themselves are written for one soil from the surface). Under layers of the "
+             "same soil the equivalent "
+             "depth is the true depth, and a uniform soil split into layers gives the same "
+             "curves at the same depth:";
+  for (const auto& [soil, d] : figs.split) page.md << " " << soil << " " << f("%.2f", d) << " %,";
+  page.md << " of the curve's largest resistance (table above).\n"
           << "- **Rock:** beyond 0.0024 b, where the published criterion ends (brittle failure), "
              "the engine keeps a residual resistance of half the overburden, 0.5 γ b x. Its point "
              "at y = 0.0024 b already lies on that residual, so the engine's curve peaks at "
