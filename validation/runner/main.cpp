@@ -440,7 +440,7 @@ void differences_section(Page& page, const Figures& figs) {
              "interval.\n"
           << "- **Stiff clay with free water:** the published residual resistance uses 1.225·√As "
              "where continuity with the third branch gives 0.5·√6·√As = 1.2247·√As; the engine "
-             "follows the third branch, 0.22 % of pc below the published residual.\n"
+             "follows the third branch, 0.22 % below the published residual.\n"
           << "- **Sand:** when the initial line k x y reaches pu before yu (a soft sand deep "
              "down), the engine rescales ym, yk and yu to the initial line; the published method "
              "does not say what to do there, and no case above falls into it. Every point is also "
