@@ -352,6 +352,16 @@ struct TorqueEntry {
   double value = 0.0;  // T / (2 DH)
 };
 
+// A distributed-load record as read (stations FROM to TO by the range rule).
+struct DistributedLoad {
+  int CONTD = 0;
+  int FROM = 0;
+  int TO = 0;
+  double Q = 0.0;
+  double T = 0.0;
+  double P = 0.0;  // as read (the station table holds it with its sign reversed)
+};
+
 struct ReductionRow {
   double depth = 0.0;
   double p_factor = 0.0;
@@ -441,6 +451,7 @@ struct ProblemData {
   Table<UserEiTable, kMaxUserEiTables> user_ei;
 
   std::vector<TorqueEntry> torques;  // one per distributed-load record of the problem
+  std::vector<DistributedLoad> distributed_loads;  // the records of the problem, as read
   int support_count = 0;
   Table<Support, kMaxSupports> supports;
   Table<TieBack, kMaxTieBacks> tie_backs;

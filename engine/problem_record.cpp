@@ -274,6 +274,15 @@ void record_input(ProblemResult& pr, const ProblemData& d) {
     }
     in.wall_sections.push_back(std::move(w));
   }
+  // The station loads start afresh with every problem: a problem without
+  // wall sections reads no loads and carries none.
+  if (c.NWS > 0) {
+    int k = 0;
+    for (const DistributedLoad& q : d.distributed_loads) {
+      in.loads.push_back(DistributedLoadInput{++k, q.CONTD, q.FROM, q.TO, depth_of(q.FROM),
+                                              depth_of(q.TO), q.Q, q.T, q.P});
+    }
+  }
   for (int k = 1; k <= std::clamp(d.support_count, 0, kMaxSupports); ++k) {
     const Support& sp = d.supports[k];
     in.supports.push_back(

@@ -539,6 +539,30 @@ std::string elevation(const RunResult& r, double dmax) {
            number(t.prestress, 4) + " " + escape(p.units.force) + "</text></g>";
     }
   }
+  // Distributed loads: each chain of records (CONTD 2 going on into the
+  // next) varies linearly from its first value to its last; drawn as a load
+  // diagram against the retained face of the wall.
+  {
+    const std::vector<DistributedLoadInput>& loads = last->input.loads;
+    double qmax = 0;
+    for (const DistributedLoadInput& q : loads) qmax = std::max(qmax, std::fabs(q.Q));
+    std::size_t i = 0;
+    while (qmax > 0 && i < loads.size()) {
+      std::size_t j = i;
+      while (j + 1 < loads.size() && loads[j].CONTD == 2) ++j;
+      const double d0 = loads[i].top, d1 = loads[j].bottom;
+      const double q0 = loads[i].Q, q1 = loads[j].Q;
+      const double scale = 40.0 / qmax;
+      const double xa = xw - 3 - q0 * scale, xb = xw - 3 - q1 * scale;
+      std::string arrows = "M" + f1(xw - 3) + " " + f1(Y(d0)) + "L" + f1(xa) + " " + f1(Y(d0)) +
+                           "L" + f1(xb) + " " + f1(Y(d1)) + "L" + f1(xw - 3) + " " + f1(Y(d1));
+      o += "<g class=\"load\"><path d=\"" + arrows + "\"/><text class=\"end\" x=\"" +
+           f1(std::min(xa, xb) - 3) + "\" y=\"" + f1(Y((d0 + d1) / 2)) + "\">Q " + number(q0, 3) +
+           (q1 != q0 ? " to " + number(q1, 3) : std::string()) + " " + escape(last->units.force) +
+           "/station</text></g>";
+      i = j + 1;
+    }
+  }
   // Supports and held points.
   for (const SupportInput& sp : last->input.supports) {
     const double ya = Y(sp.top), yb = Y(sp.bottom);
@@ -926,6 +950,19 @@ std::string input_echo_of(const ProblemResult& p) {
     }
     o += "</table>";
   }
+  if (!in.loads.empty()) {
+    o += "<table><caption>Distributed loads</caption><tr><th>#</th><th>CONTD</th><th>Stations"
+         "</th><th>Depths (" +
+         u.depth + ")</th><th>Q (" + escape(u.force) + " per station)</th><th>T (" +
+         escape(u.moment) + ")</th><th>P (" + escape(u.force) + ")</th></tr>";
+    for (const DistributedLoadInput& q : in.loads) {
+      o += "<tr><td>" + std::to_string(q.number) + "</td><td>" + std::to_string(q.CONTD) +
+           "</td><td>" + std::to_string(q.from_station) + "–" + std::to_string(q.to_station) +
+           "</td><td>" + plain(q.top) + "–" + plain(q.bottom) + "</td><td>" + plain(q.Q) +
+           "</td><td>" + plain(q.T) + "</td><td>" + plain(q.P) + "</td></tr>";
+    }
+    o += "</table>";
+  }
   if (!in.supports.empty()) {
     o += "<table><caption>Supports</caption><tr><th>#</th><th>Stations</th><th>Depths (" + u.depth +
          ")</th><th>S (" + escape(u.force) + "/" + escape(u.length) + " per station)</th><th>R (" +
@@ -1158,6 +1195,9 @@ footer{margin-top:24px;border-top:1px solid #999;color:#333;font-size:12px}
  section{break-inside:auto}
  .diagrams,figure.small,table{break-inside:avoid}
  h2{break-after:avoid}
+ #diagrams,#pressure,#py,#input{break-before:page}
+ figure.small{width:23%}
+ figure.py{width:31%}
 }
 )css";
 

@@ -114,6 +114,7 @@ void distributed_loads(ListReader& in, TextOut& report, ProblemData& data) {
   const int n =
       read_count(in, report, "the distributed-load count record", "DISTRIBUTED LOAD RECORDS");
   data.torques.clear();
+  data.distributed_loads.clear();
   RangeChain chain;
   for (int r = 1; r <= n; ++r) {
     int CONTD = 0, FROM = 0, TO = 0;
@@ -131,6 +132,7 @@ void distributed_loads(ListReader& in, TextOut& report, ProblemData& data) {
     v.T = T;
     v.P = -P;  // the table holds the axial load with its sign reversed
     data.torques.push_back(TorqueEntry{FROM, T / (2.0 * c.DH)});
+    data.distributed_loads.push_back(DistributedLoad{CONTD, FROM, TO, Q, T, P});
     const int s = chain.apply(report, st, c.NI, CONTD, FROM, TO, v);
     v.EI = ei_at(st, c.NI, FROM);
     v.P = P;

@@ -58,6 +58,12 @@ TEST(ProblemInput, SupportsHeldPointsAndSurchargesInSI) {
   EXPECT_DOUBLE_EQ(in.held_points[0].depth, 4.0);
   EXPECT_FALSE(in.soil.given);
   EXPECT_LT(in.wall_sections.at(0).EI_top, in.wall_sections.at(0).EI_bottom);  // tapered
+  // Its earth load comes as two chained distributed-load records: 0 at the
+  // top rising to 3.75 kN per station at the base (station 32, 4 m).
+  ASSERT_EQ(in.loads.size(), 2u);
+  EXPECT_EQ(in.loads[0].CONTD, 2);
+  EXPECT_DOUBLE_EQ(in.loads[1].Q, 3.75);
+  EXPECT_DOUBLE_EQ(in.loads[1].bottom, 4.0);
 
   // A line load behind soldier piles (English): its distance stays in
   // inches, its level in feet.

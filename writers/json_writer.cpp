@@ -108,6 +108,19 @@ ordered_json input_json(const ProblemInput& in) {
                   {"EI_bottom", number(w.EI_bottom)}});
   }
   j["wall_sections"] = ws;
+  ordered_json dl = ordered_json::array();
+  for (const DistributedLoadInput& q : in.loads) {
+    dl.push_back({{"number", q.number},
+                  {"CONTD", q.CONTD},
+                  {"from_station", q.from_station},
+                  {"to_station", q.to_station},
+                  {"top", number(q.top)},
+                  {"bottom", number(q.bottom)},
+                  {"Q", number(q.Q)},
+                  {"T", number(q.T)},
+                  {"P", number(q.P)}});
+  }
+  j["loads"] = dl;
   ordered_json sp = ordered_json::array();
   for (const SupportInput& x : in.supports) {
     sp.push_back({{"number", x.number},
@@ -438,6 +451,15 @@ ProblemInput input_from(const ordered_json& j) {
         w.at("number").get<int>(), as_number(w.at("top")), as_number(w.at("bottom")),
         w.at("cross_section").get<int>(), w.at("name").get<std::string>(),
         w.at("nonlinear").get<bool>(), as_number(w.at("EI_top")), as_number(w.at("EI_bottom"))});
+  }
+  // Results written before the loads were kept have none.
+  if (j.contains("loads")) {
+    for (const ordered_json& q : j.at("loads")) {
+      in.loads.push_back(DistributedLoadInput{
+          q.at("number").get<int>(), q.at("CONTD").get<int>(), q.at("from_station").get<int>(),
+          q.at("to_station").get<int>(), as_number(q.at("top")), as_number(q.at("bottom")),
+          as_number(q.at("Q")), as_number(q.at("T")), as_number(q.at("P"))});
+    }
   }
   for (const ordered_json& x : j.at("supports")) {
     in.supports.push_back(SupportInput{x.at("number").get<int>(), x.at("from_station").get<int>(),

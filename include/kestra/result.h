@@ -185,6 +185,21 @@ struct SupportInput {
   double R = 0.0;       // moment per radian, per station
 };
 
+// A distributed-load record: Q, T and P over stations from_station to
+// to_station by the range rule (CONTD 2: the range goes on into the next
+// record, whose value it is interpolated to; 1: it ends here).
+struct DistributedLoadInput {
+  int number = 0;
+  int CONTD = 1;
+  int from_station = 0;
+  int to_station = 0;
+  double top = 0.0;              // depth unit: depth of from_station
+  double bottom = 0.0;           // depth of to_station
+  double Q = 0.0;                // transverse load per station (force)
+  double T = 0.0;                // torque (moment)
+  double P = 0.0;                // axial load (force), as read
+};
+
 struct TieBackInput {
   int number = 0;
   int station = 0;
@@ -276,6 +291,7 @@ struct ProblemInput {
   int ITMAX = 0;
   double wall_length = 0.0;  // depth unit: NI x DH
   std::vector<WallSectionInput> wall_sections;
+  std::vector<DistributedLoadInput> loads;  // distributed loads of this problem
   std::vector<SupportInput> supports;
   std::vector<TieBackInput> tiebacks;
   std::vector<HeldPointInput> held_points;
