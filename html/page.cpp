@@ -515,10 +515,15 @@ std::string elevation(const RunResult& r, double dmax) {
   o += "<rect class=\"wall\" x=\"" + f1(xw - 3) + "\" y=\"" + f1(Y(0)) +
        "\" width=\"6\" height=\"" + f1(last->input.wall_length * k) + "\"/>";
   for (const WallSectionInput& w : last->input.wall_sections) {
+    // A long name is cut to the room beside the wall; its title holds all of it.
+    const std::size_t room = static_cast<std::size_t>((x1 - xw - 8) / 7.2);
+    std::string shown = w.name;
+    if (shown.size() > room && room > 1) shown = shown.substr(0, room - 1) + "…";
     o += "<text class=\"section\" x=\"" + f1(xw + 6) + "\" y=\"" +
-         f1(Y((w.top + w.bottom) / 2) + 4) + "\">" + escape(w.name) + "</text>";
+         f1(Y((w.top + w.bottom) / 2) + 4) + "\"><title>" + escape(w.name) + "</title>" +
+         escape(shown) + "</text>";
   }
-  o += "<text class=\"section\" x=\"" + f1(xw + 6) + "\" y=\"" +
+  o += "<text class=\"section end\" x=\"" + f1(xw - 6) + "\" y=\"" +
        f1(Y(last->input.wall_length) - 3) + "\">tip " + number(last->input.wall_length, 3) + " " +
        s.depth + "</text>";
   // Tie-backs (of every stage that has them, once each).
@@ -579,7 +584,7 @@ std::string elevation(const RunResult& r, double dmax) {
                                      : "held: deflection and slope";
     o += "<g class=\"held\"><rect x=\"" + f1(xw - 5) + "\" y=\"" + f1(y - 5) +
          "\" width=\"10\" height=\"10\"/><text class=\"end\" x=\"" + f1(xw - 8) + "\" y=\"" +
-         f1(y + (h.depth > dmax * 0.9 ? -8 : 14)) + "\">" + what + "</text></g>";
+         f1(y + (h.depth > dmax * 0.9 ? -16 : 14)) + "\">" + what + "</text></g>";
   }
   if (!below.empty()) {
     o += "<text class=\"sub\" x=\"" + f1(x0 + 2) + "\" y=\"" + f1(H - 3) +
@@ -677,7 +682,11 @@ std::string diagrams(const RunResult& r) {
     add_envelope(*c);
     bool any = false;
     for (const ChartLine& l : c->lines) any = any || !l.points.empty();
-    if (!any) c->note = "no results";
+    if (!any) {
+      bool loads = false;
+      for (const ProblemResult& p : r.problems) loads = loads || !p.input.loads.empty();
+      c->note = c->id == "pressure" && loads ? "loads given on the stations" : "no results";
+    }
     o += "<div class=\"col\">" + html::render(*c) + "</div>";
   }
   return o + "</div></section>";
