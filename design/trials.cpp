@@ -1,12 +1,9 @@
-// Many analyses of one input, in parallel threads: each with a fresh Engine
-// and a private folder for its scratch files.
+// Many analyses of one input, in parallel threads: each with a fresh Engine,
+// everything in memory.
 #include "design/trials.h"
-
-#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -14,34 +11,9 @@
 
 #include "kestra/design.h"
 
-namespace fs = std::filesystem;
-
 namespace kestra {
 
 namespace {
-
-// A private folder for the two scratch files of one analysis, removed with it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kestra-design-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) != nullptr) path_ = buf.data();
-  }
-  ~ScratchFolder() {
-    if (!path_.empty()) {
-      std::error_code ec;
-      fs::remove_all(path_, ec);
-    }
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 RunResult refused_run(const std::string& message) {
   RunResult r;
@@ -49,16 +21,12 @@ RunResult refused_run(const std::string& message) {
   return r;
 }
 
+// One analysis from the input text, its scratch texts in memory and no
+// output file written.
 RunResult run_one(const DesignInput& input, const std::string& text, const DesignTrial& trial) {
-  ScratchFolder scratch;
-  if (scratch.path().empty()) {
-    return refused_run("INPUT ERROR -- no folder for the scratch files could be made");
-  }
   RunPaths paths;
   paths.input = input.input;
   paths.input_text = text;
-  paths.py_curves = (scratch.path() / "pycurves.tmp").string();
-  paths.pressure = (scratch.path() / "pressure.tmp").string();
   paths.version = input.version;
   RunOptions options;
   options.trial = trial;
