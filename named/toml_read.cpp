@@ -721,7 +721,63 @@ std::string stage_schema(bool si, int indent) {
   return s.schema_json(indent);
 }
 
+// TOML allows characters beyond ASCII only in strings and comments. The
+// parser's test of such a character as whitespace reaches an unreachable
+// branch (undefined behaviour) for most of U+00A1 to U+FEFF, so one found
+// elsewhere is refused here, before the parser sees it. Returns the line
+// (from 1) of the first one, 0 when there is none.
+int non_ascii_outside_strings(std::string_view t) {
+  int line = 1;
+  std::size_t i = 0;
+  const std::size_t n = t.size();
+  auto starts = [&](std::size_t at, std::string_view what) {
+    return t.substr(at, what.size()) == what;
+  };
+  while (i < n) {
+    const char c = t[i];
+    if (c == '\n') {
+      ++line;
+      ++i;
+    } else if (c == '#') {
+      while (i < n && t[i] != '\n') ++i;
+    } else if (c == '"' || c == '\'') {
+      const bool basic = c == '"';
+      const std::string_view triple = basic ? "\"\"\"" : "\'\'\'";
+      const bool multi = starts(i, triple);
+      i += multi ? 3 : 1;
+      while (i < n) {
+        if (basic && t[i] == '\\') {
+          if (i + 1 < n && t[i + 1] == '\n') ++line;
+          i += 2;
+        } else if (multi && starts(i, triple)) {
+          i += 3;
+          while (i < n && t[i] == c) ++i;  // up to two quotes end the string's text
+          break;
+        } else if (!multi && t[i] == c) {
+          ++i;
+          break;
+        } else if (t[i] == '\n') {
+          if (!multi) break;  // an unclosed string: the parser says so
+          ++line;
+          ++i;
+        } else {
+          ++i;
+        }
+      }
+    } else if (static_cast<unsigned char>(c) >= 0x80) {
+      return line;
+    } else {
+      ++i;
+    }
+  }
+  return 0;
+}
+
 Run read_toml(std::string_view text, const std::string& source) {
+  if (const int line = non_ascii_outside_strings(text); line > 0) {
+    throw NamedInputError(source, "line " + std::to_string(line),
+                          "not valid TOML: a character beyond ASCII outside a string or comment");
+  }
   toml::table t;
   try {
     t = toml::parse(text, source);

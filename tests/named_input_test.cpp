@@ -518,3 +518,34 @@ TEST(NamedDocs, ReadmeProblemAnalysesItsWall) {
 }
 
 }  // namespace
+
+namespace {
+
+// Characters beyond ASCII belong in strings and comments only. Elsewhere the
+// TOML parser's whitespace test reached undefined behaviour (found by the
+// named-input fuzzer): such a character is refused, naming its line, while
+// the same characters in strings and comments are read as before.
+TEST(NamedInputErrors, NonAsciiOutsideStringsIsRefusedByLine) {
+  const std::string good =
+      read_file(kestra::test::source_path("examples/staged_excavation_english.toml"));
+  const std::string title = "title = \"";
+  const std::size_t at = good.find(title);
+  ASSERT_NE(at, std::string::npos);
+  std::string in_strings = good;
+  in_strings.replace(at + title.size(), 16, "Sout\xc3\xa8nement \xca\x81");
+  in_strings.insert(0, "# \xc3\xa9tape '\"\n");
+  EXPECT_NO_THROW(kestra::toml_to_classic(in_strings, "w.toml"));
+  std::string bare = good;
+  bare.insert(at, "\xca\x81");
+  const int line =
+      1 + static_cast<int>(std::count(good.begin(), good.begin() + static_cast<long>(at), '\n'));
+  try {
+    kestra::toml_to_classic(bare, "w.toml");
+    FAIL() << "a bare character beyond ASCII was taken";
+  } catch (const kestra::NamedInputError& e) {
+    EXPECT_EQ(e.key_path(), "line " + std::to_string(line));
+    EXPECT_NE(e.reason().find("beyond ASCII outside a string or comment"), std::string::npos);
+  }
+}
+
+}  // namespace
