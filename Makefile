@@ -5,12 +5,14 @@
 #   make bench  build and run the benchmarks
 #   make validate  build, analyse the validation cases, write docs/validation.md
 #   make python build the Python module into $(BUILD)/python
-#   make fuzz   the libFuzzer harness (clang) for FUZZ_SECONDS with FUZZ_WORKERS processes
+#   make fuzz   the libFuzzer harnesses (clang): input data files for FUZZ_SECONDS, named
+#               inputs for FUZZ_NAMED_SECONDS, with FUZZ_WORKERS processes
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO ?= examples/traced_anchored_english.dat
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
+FUZZ_NAMED_SECONDS ?= 30
 
 .PHONY: all build demo test asan bench validate python fuzz clean
 
@@ -52,8 +54,9 @@ bench:
 fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKESTRA_FUZZ=ON -DKESTRA_TESTS=OFF -DKESTRA_PYTHON=OFF
-	cmake --build build-fuzz -j $(JOBS) --target kestra_fuzz
-	fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
+	cmake --build build-fuzz -j $(JOBS) --target kestra_fuzz kestra_fuzz_named
+	fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS) classic
+	fuzz/run.sh build-fuzz $(FUZZ_NAMED_SECONDS) $(FUZZ_WORKERS) named
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz

@@ -1,5 +1,6 @@
 #include "whole_run.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string_view>
@@ -47,13 +48,19 @@ std::string first_non_number(std::string_view text) {
   return {};
 }
 
-// The RESULTS blocks of a report: from each RESULTS heading to the rule
-// that opens the next problem's title block.
+// The RESULTS blocks of a report: from each RESULTS heading to what follows
+// the tables.
 std::string results_blocks(const std::string& report) {
   std::string blocks;
   for (std::size_t at = report.find("\n     RESULTS\n"); at != std::string::npos;
        at = report.find("\n     RESULTS\n", at + 1)) {
-    const std::size_t end = report.find("\n     =====", at);
+    // The block ends where the next problem's title block, a message or the
+    // end of the analysis begins (a message may quote the input as written).
+    std::size_t end = std::string::npos;
+    for (const char* next : {"\n     =====", "\nINPUT ERROR", "\n     END OF ANALYSIS",
+                             "\n     ERROR", "\nOUTPUT ERROR"}) {
+      end = std::min(end, report.find(next, at + 1));
+    }
     blocks += report.substr(at, end == std::string::npos ? std::string::npos : end - at);
   }
   return blocks;
