@@ -60,6 +60,10 @@ struct DesignRequest {
 int parse_design_args(const Args& args, DesignRequest& request, bool needs_target);
 // The input must exist and the output folder too.
 int check_design_paths(const DesignRequest& request);
+// The input of a design command: a named input (.toml) is handed over as
+// the classic records it stands for, as `kestra run` does. Returns kExitOk,
+// or kExitInputError after its message on standard error.
+int design_input(const DesignRequest& request, DesignInput& input);
 // DIR/STEM + suffix (DIR: beside INPUT by default).
 std::filesystem::path output_path(const DesignRequest& request, const std::string& suffix);
 

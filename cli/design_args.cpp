@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "kestra/named_input.h"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +91,23 @@ int check_design_paths(const DesignRequest& request) {
   if (const std::string why = path_problem(request.out_dir, true); !why.empty()) {
     std::cerr << "kestra: the output folder \"" << request.out_dir << "\" cannot be used: " << why
               << '\n';
+    return kExitInputError;
+  }
+  return kExitOk;
+}
+
+int design_input(const DesignRequest& request, DesignInput& input) {
+  input = DesignInput{request.input, std::nullopt, KESTRA_VERSION_TEXT, report_clock()};
+  if (!is_toml_path(request.input)) return kExitOk;
+  std::string text;
+  if (!read_text_file(request.input, text)) {
+    std::cerr << "kestra: the input file \"" << request.input << "\" cannot be read\n";
+    return kExitInputError;
+  }
+  try {
+    input.input_text = toml_to_classic(text, fs::path(request.input).filename().string());
+  } catch (const NamedInputError& e) {
+    std::cerr << "kestra: " << e.what() << '\n';
     return kExitInputError;
   }
   return kExitOk;

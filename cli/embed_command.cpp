@@ -16,7 +16,8 @@ int embed_command(const Args& args) {
   DesignRequest request;
   if (const int bad = parse_design_args(args, request, true); bad != kExitOk) return bad;
   if (const int bad = check_design_paths(request); bad != kExitOk) return bad;
-  DesignInput input{request.input, std::nullopt, KESTRA_VERSION_TEXT, report_clock()};
+  DesignInput input;
+  if (const int bad = design_input(request, input); bad != kExitOk) return bad;
   RunResult result = required_embedment(input, request.target, request.search);
   add_section_utilisation(result, request.yield_stress);
   if (result.outcome.kind != OutcomeKind::completed) return exit_status(result, request.input);

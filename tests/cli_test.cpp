@@ -421,3 +421,39 @@ TEST(Cli, ManyInputsGiveEachTheOutputsOfASingleRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The design commands read a named input as `kestra run` does: the same
+// answer as from its classic records, and a bad key named by its path.
+TEST(Cli, DesignCommandsTakeANamedInput) {
+  ScratchDir dir;
+  const std::string stem = "examples/cantilever_sand_water_strip_english";
+  write_file(dir / "wall.dat", read_file(kestra::test::source_path(stem + ".dat")));
+  const std::string named = read_file(kestra::test::source_path(stem + ".toml"));
+  write_file(dir / "wall.toml", named);
+  for (const std::string command : {"fos", "embed"}) {
+    SCOPED_TRACE(command);
+    const std::string args = command == "fos" ? " --jobs 2" : " --fos 1.3 --jobs 2";
+    const std::string json = "wall." + command + ".json";
+    EXPECT_EQ(run_cli(command + " wall.dat" + args, dir.path()), 0);
+    const std::string classic_out = read_file(dir / "stdout.txt");
+    const std::string classic_json = read_file(dir / json);
+    EXPECT_EQ(run_cli(command + " wall.toml" + args, dir.path()), 0)
+        << read_file(dir / "stderr.txt");
+    EXPECT_EQ(read_file(dir / "stdout.txt"), classic_out);
+    EXPECT_EQ(read_file(dir / json), classic_json);
+  }
+  std::string bad = named;
+  const std::size_t at = bad.find("friction_angle_deg");
+  ASSERT_NE(at, std::string::npos);
+  bad.replace(at, 18, "friction_angel_deg");
+  write_file(dir / "bad.toml", bad);
+  EXPECT_EQ(run_cli("fos bad.toml", dir.path()), 1);
+  const std::string err = read_file(dir / "stderr.txt");
+  EXPECT_NE(err.find("bad.toml: stage 1 > soil > layers[0] > friction_angel_deg: unknown key"),
+            std::string::npos)
+      << err;
+}
+
+}  // namespace
