@@ -181,6 +181,7 @@ const toml::node* Scope::value_node(std::string_view base, Unit u, Need need, st
     return nullptr;
   }
   const toml::node* n = find(key);
+  if (u != Unit::kNone) unit_keys_.push_back({key, std::string(base), u});
   if (n == nullptr && u != Unit::kNone && unit_suffix(u, si_) != unit_suffix(u, !si_)) {
     const std::string other = unit_key(base, u, !si_);
     if (table_->contains(other)) {
@@ -189,9 +190,31 @@ const toml::node* Scope::value_node(std::string_view base, Unit u, Need need, st
     }
   }
   if (n == nullptr && need == Need::kRequired) {
+    // A value given in another unit of this system (the excavation depth in
+    // feet, where the grid is in inches) is named, not reported missing.
+    if (u != Unit::kNone) {
+      const std::string given = misplaced_unit_key(base, key);
+      if (!given.empty()) fail_unit(given, key, u);
+    }
     fail(key, "missing: expected " + doc_with_unit(doc, u, si_));
   }
   return n;
+}
+
+std::string Scope::misplaced_unit_key(std::string_view base, const std::string& wanted) const {
+  if (table_ == nullptr) return {};
+  const std::string prefix = std::string(base) + "_";
+  for (const auto& [k, value] : *table_) {
+    const std::string_view name = k.str();
+    if (name == wanted || name.rfind(prefix, 0) != 0) continue;
+    if (is_unit_suffix(name.substr(prefix.size()))) return std::string(name);
+  }
+  return {};
+}
+
+void Scope::fail_unit(const std::string& given, const std::string& wanted, Unit u) const {
+  fail(given, "not in the unit this value is read in: give " + wanted + " (" +
+                  std::string(unit_words(u, si_)) + "); a value is never converted");
 }
 
 double Scope::real(std::string_view base, Unit u, Need need, Range range, double def,
@@ -431,6 +454,11 @@ void Scope::finish() {
   for (const auto& [key, value] : *table_) {
     const std::string_view k = key.str();
     if (std::find(asked_.begin(), asked_.end(), k) == asked_.end()) {
+      for (const UnitKey& asked : unit_keys_) {
+        if (k.rfind(asked.base + "_", 0) == 0 && is_unit_suffix(k.substr(asked.base.size() + 1))) {
+          fail_unit(std::string(k), asked.key, asked.unit);
+        }
+      }
       std::string known;
       for (const std::string& a : asked_) known += (known.empty() ? "" : ", ") + a;
       fail(k, "unknown key here; the keys of this table are " + known);

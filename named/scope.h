@@ -99,12 +99,21 @@ class Scope {
   const toml::node* value_node(std::string_view base, Unit u, Need need, std::string_view doc,
                                const std::string& type_json, std::string* key_out);
   std::string child_path(std::string_view key) const;
+  // A key of the table that gives the value `base` in a unit it is not read
+  // in (excavation_depth_ft where excavation_depth_in is read); empty if none.
+  std::string misplaced_unit_key(std::string_view base, const std::string& wanted) const;
+  [[noreturn]] void fail_unit(const std::string& given, const std::string& wanted, Unit u) const;
 
   const toml::table* table_ = nullptr;
   std::string path_;
   std::string source_;
   bool si_ = false;
   std::vector<std::string> asked_;
+  struct UnitKey {
+    std::string key, base;
+    Unit unit;
+  };
+  std::vector<UnitKey> unit_keys_;  // the keys asked for that carry a unit
   std::shared_ptr<SchemaNode> node_;
 };
 

@@ -31,6 +31,14 @@ constexpr UnitNames kNames[] = {
 std::string_view unit_suffix(Unit u, bool si) { return kNames[static_cast<int>(u)].suffix[si]; }
 std::string_view unit_words(Unit u, bool si) { return kNames[static_cast<int>(u)].words[si]; }
 
+bool is_unit_suffix(std::string_view text) {
+  if (text.empty()) return false;
+  for (const UnitNames& n : kNames) {
+    if (text == n.suffix[0] || text == n.suffix[1]) return true;
+  }
+  return false;
+}
+
 std::string unit_key(std::string_view base, Unit u, bool si) {
   std::string key(base);
   if (u != Unit::kNone) {

@@ -32,6 +32,8 @@ enum class Unit {
 std::string_view unit_suffix(Unit u, bool si);
 // The unit in words, for messages and the schema ("inches", "kN/m").
 std::string_view unit_words(Unit u, bool si);
+// Whether text is the key suffix of some unit, in either system ("ft", "kpa").
+bool is_unit_suffix(std::string_view text);
 // The key of a value: base, an underscore and the suffix.
 std::string unit_key(std::string_view base, Unit u, bool si);
 

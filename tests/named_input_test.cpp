@@ -307,6 +307,20 @@ const BadInput kBad[] = {
     {"wrong unit system", "excavation_depth_in = 60.0", "excavation_depth_m = 1.5",
      "stage 1 > wall > excavation_depth_m: this input is in English units: give "
      "excavation_depth_in (inches)"},
+    {"another unit of the same system", "excavation_depth_in = 60.0", "excavation_depth_ft = 5.0",
+     "stage 1 > wall > excavation_depth_ft: not in the unit this value is read in: give "
+     "excavation_depth_in (inches); a value is never converted"},
+    {"an optional value in another unit", "spacing_ft = 8.0",
+     "spacing_ft = 8.0\nprestress_kip = 1.0",
+     "stage 1 > tiebacks[0] > prestress_kip: unknown key here; the keys of this table are "
+     "depth_ft, area_in2, modulus_psi, unbonded_length_ft, angle_deg, spacing_ft, prestress_lb"},
+    {"an optional value in the other system", "spacing_ft = 8.0",
+     "spacing_ft = 8.0\nprestress_kn = 1.0",
+     "stage 1 > tiebacks[0] > prestress_kn: this input is in English units: give prestress_lb "
+     "(pounds)"},
+    {"both units given", "depth_ft = 2.0", "depth_ft = 2.0\ndepth_in = 24.0",
+     "stage 1 > tiebacks[0] > depth_in: not in the unit this value is read in: give depth_ft "
+     "(feet); a value is never converted"},
     {"unknown soil model", "soil_resistance = \"user\"",
      "soil_resistance = \"generated\"\n[stage.soil]\nexcavation_depth_in = 60.0\n"
      "width_for_earth_pressure_in = 12.0\nwidth_for_soil_resistance_in = 12.0\n"
