@@ -18,10 +18,7 @@ int check_command(const Args& args) {
   }
   const std::string& input = args[0];
   std::string text;
-  if (!read_text_file(input, text)) {
-    std::cerr << "kestra: the input file \"" << input << "\" cannot be read\n";
-    return kExitInputError;
-  }
+  if (!read_input_file(input, text)) return kExitInputError;
   try {
     const CheckSummary s =
         check_input(text, std::filesystem::path(input).filename().string(), is_toml_path(input));

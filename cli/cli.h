@@ -35,11 +35,11 @@ int exit_status(const RunResult& result, const std::string& name);
 // The same, with the lines written to err.
 int exit_status(const RunResult& result, const std::string& name, std::ostream& err);
 
-// A usage error: the message and the usage text on standard error.
+// A usage error: the message, and where the usage is, on standard error.
 int usage_error(const std::string& message);
 
-// Writes text to path; false (with a message on standard error) when it
-// cannot be written completely.
+// Writes text to path; false (with a message on standard error that says
+// why, when the folder is the reason) when it cannot be written completely.
 bool write_checked(const std::filesystem::path& path, const std::string& text);
 
 // Why a path cannot serve as an input file (want_folder false) or an output
@@ -82,6 +82,8 @@ int check_command(const Args& args);
 bool is_toml_path(const std::string& path);
 // A whole file; false when it cannot be read.
 bool read_text_file(const std::string& path, std::string& text);
+// The same, with a message on standard error that says why it cannot.
+bool read_input_file(const std::string& path, std::string& text);
 
 // kestra html STEM.json [-o FILE]
 int html_command(const Args& args);

@@ -23,14 +23,13 @@ bool read_text_file(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
-namespace {
-
-// Through a temporary file in the folder, renamed into place when whole.
-bool write_text_file(const std::string& path, const std::string& text) {
-  return write_file_atomically(path, text);
+bool read_input_file(const std::string& path, std::string& text) {
+  std::string why = path_problem(path, false);
+  if (why.empty() && read_text_file(path, text)) return true;
+  if (why.empty()) why = "it cannot be opened";
+  std::cerr << "kestra: the input file \"" << path << "\" cannot be read: " << why << '\n';
+  return false;
 }
-
-}  // namespace
 
 int convert_command(const Args& args) {
   std::string input, output;
@@ -53,10 +52,7 @@ int convert_command(const Args& args) {
     return usage_error("convert would write over its input \"" + input + "\"");
   }
   std::string text;
-  if (!read_text_file(input, text)) {
-    std::cerr << "kestra: the input file \"" << input << "\" cannot be read\n";
-    return kExitInputError;
-  }
+  if (!read_input_file(input, text)) return kExitInputError;
   const std::string source = fs::path(input).filename().string();
   std::string result;
   try {
@@ -72,13 +68,9 @@ int convert_command(const Args& args) {
   }
   if (output == "-") {
     std::cout << result;
-    return std::cout.good() ? kExitOk : kExitInputError;
+    return std::cout.flush().good() ? kExitOk : kExitOutputError;
   }
-  if (!write_text_file(output, result)) {
-    std::cerr << "kestra: cannot write \"" << output << "\"\n";
-    return kExitInputError;
-  }
-  return kExitOk;
+  return write_checked(output, result) ? kExitOk : kExitOutputError;
 }
 
 }  // namespace kestra::cli

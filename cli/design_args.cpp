@@ -31,8 +31,12 @@ bool parse_count(const std::string& text, int& value) {
 bool write_checked(const fs::path& path, const std::string& text) {
   // Through a temporary file in the folder, renamed into place when whole.
   if (write_file_atomically(path.string(), text)) return true;
-  std::cerr << "kestra: OUTPUT ERROR -- the file \"" << path.string()
-            << "\" could not be written\n";
+  std::cerr << "kestra: OUTPUT ERROR -- the file \"" << path.string() << "\" could not be written";
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  if (const std::string why = path_problem(folder, true); !why.empty()) {
+    std::cerr << ": its folder \"" << folder.string() << "\" cannot be used: " << why;
+  }
+  std::cerr << '\n';
   return false;
 }
 
@@ -100,10 +104,7 @@ int design_input(const DesignRequest& request, DesignInput& input) {
   input = DesignInput{request.input, std::nullopt, KESTRA_VERSION_TEXT, report_clock()};
   if (!is_toml_path(request.input)) return kExitOk;
   std::string text;
-  if (!read_text_file(request.input, text)) {
-    std::cerr << "kestra: the input file \"" << request.input << "\" cannot be read\n";
-    return kExitInputError;
-  }
+  if (!read_input_file(request.input, text)) return kExitInputError;
   try {
     input.input_text = toml_to_classic(text, fs::path(request.input).filename().string());
   } catch (const NamedInputError& e) {

@@ -63,18 +63,15 @@ struct Command {
 
 // One row per sub-command.
 constexpr Command kCommands[] = {
-    {"run", run_command},
-    {"fos", fos_command},
-    {"embed", embed_command},
-    {"check", check_command},
-    {"convert", convert_command},
-    {"html", html_command},
+    {"run", run_command},     {"fos", fos_command},         {"embed", embed_command},
+    {"check", check_command}, {"convert", convert_command}, {"html", html_command},
 };
 
 }  // namespace
 
 int usage_error(const std::string& message) {
-  std::cerr << "kestra: " << message << '\n' << kUsage;
+  // One line: the fault, and where the usage is (the whole text would bury it).
+  std::cerr << "kestra: " << message << " (kestra --help shows the usage)\n";
   return kExitUsage;
 }
 
@@ -95,7 +92,15 @@ int dispatch(int argc, char** argv) {
     return kExitOk;
   }
   for (const Command& c : kCommands) {
-    if (args[0] == c.name) return c.run(Args(args.begin() + 1, args.end()));
+    if (args[0] != c.name) continue;
+    // kestra run --help asks for the usage, as kestra --help does.
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "--help" || args[i] == "-h") {
+        std::cout << kUsage;
+        return kExitOk;
+      }
+    }
+    return c.run(Args(args.begin() + 1, args.end()));
   }
   return usage_error("unknown command \"" + args[0] + "\"");
 }

@@ -457,3 +457,47 @@ TEST(Cli, DesignCommandsTakeANamedInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a user gets wrong first: each fault is one line on standard error
+// that names the thing and says why, with a non-zero status; help asked of
+// a sub-command is help.
+TEST(Cli, EachFaultIsOneLineThatSaysWhy) {
+  ScratchDir dir;
+  write_file(dir / "wall.dat", good_input());
+  write_file(dir / "wall.json", "{}");
+  struct Case {
+    const char* args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"run", 3, "run needs an input data file (kestra --help shows the usage)"},
+      {"run wall.dat --colour", 3, "unexpected argument \"--colour\""},
+      {"embed wall.dat", 3, "embed needs --fos F"},
+      {"frobnicate", 3, "unknown command \"frobnicate\""},
+      {"run missing.dat", 1, "\"missing.dat\" cannot be read: it does not exist"},
+      {"check missing.toml", 1, "\"missing.toml\" cannot be read: it does not exist"},
+      {"convert missing.dat", 1, "\"missing.dat\" cannot be read: it does not exist"},
+      {"fos missing.toml", 1, "\"missing.toml\" cannot be read: it does not exist"},
+      {"run wall.dat -o gone", 1, "output folder \"gone\" cannot be used: it does not exist"},
+      {"convert wall.dat -o gone/wall.toml", 5,
+       "\"gone/wall.toml\" could not be written: its folder \"gone\" cannot be used: it does not "
+       "exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(run_cli(c.args, dir.path()), c.status);
+    const std::string err = read_file(dir / "stderr.txt");
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+  for (const char* help : {"run --help", "fos -h", "convert wall.dat --help"}) {
+    SCOPED_TRACE(help);
+    EXPECT_EQ(run_cli(help, dir.path()), 0);
+    EXPECT_NE(read_file(dir / "stdout.txt").find("usage: kestra run INPUT"), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "wall.toml"));
+}
+
+}  // namespace
