@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -34,13 +35,57 @@ int exit_status(const RunResult& result, const std::string& name) {
   return exit_status(result, name, std::cerr);
 }
 
+namespace {
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4g", v);
+  return buf;
+}
+
+// Where a failed problem was going and what to change, for the line that
+// reports it: a message alone leaves the engineer guessing what to try.
+std::string advice(const ProblemResult& p) {
+  const ProblemInput& in = p.input;
+  switch (p.status) {
+    case ProblemStatus::deflection_limit: {
+      std::string text;
+      const std::vector<double>& w = p.last_deflection;
+      std::size_t at = 0;
+      for (std::size_t j = 1; j < w.size(); ++j) {
+        if (std::fabs(w[j]) > std::fabs(w[at])) at = j;
+      }
+      if (in.given && w.size() > 1 && std::isfinite(w[at])) {
+        const double depth =
+            in.wall_length * static_cast<double>(at) / static_cast<double>(w.size() - 1);
+        text = "; the last iteration moved the wall " + number(w[at]) + " " + p.units.length +
+               " at " + number(depth) + " " + p.units.depth + " (YMAX " + number(in.YMAX) + " " +
+               p.units.length + ")";
+      }
+      return text +
+             ": give the wall more embedment, a stiffer section or more support, or raise YMAX "
+             "if that movement is acceptable";
+    }
+    case ProblemStatus::not_closed:
+      return ": raise ITMAX (max_iterations), or check the embedment: a wall close to failure "
+             "closes slowly";
+    case ProblemStatus::not_finite:
+      return ": check the EI of every section, the supports and the soil resistance below the "
+             "excavation";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
 int exit_status(const RunResult& result, const std::string& name, std::ostream& err) {
   for (const ProblemResult& p : result.problems) {
     if (p.status == ProblemStatus::converged) continue;
     err << "kestra: " << name << ": problem " << p.index << " (" << p.title
         << "): " << to_string(p.status);
     if (!p.message.empty()) err << ": " << p.message;
-    err << '\n';
+    err << advice(p) << '\n';
   }
   const Outcome& outcome = result.outcome;
   switch (outcome.kind) {

@@ -112,8 +112,8 @@ void record_solution(ProblemResult& pr, const solver::SolutionSummary& s,
       break;
     case IterationOutcome::deflection_exceeded:
       pr.status = ProblemStatus::deflection_limit;
-      pr.message =
-          "maximum allowable deflection exceeded at " + std::to_string(s.exceeded) + " stations";
+      pr.message = "maximum allowable deflection exceeded at " + std::to_string(s.exceeded) +
+                   (s.exceeded == 1 ? " station" : " stations");
       break;
     case IterationOutcome::not_finite:
       pr.status = ProblemStatus::not_finite;

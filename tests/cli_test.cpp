@@ -500,4 +500,16 @@ TEST(Cli, EachFaultIsOneLineThatSaysWhy) {
   EXPECT_FALSE(std::filesystem::exists(dir / "wall.toml"));
 }
 
+// A wall that fails says where it was going and what to change.
+TEST(Cli, AFailedWallSaysWhereItWasGoingAndWhatToTry) {
+  ScratchDir dir;
+  write_file(dir / "short.dat",
+             read_file(kestra::test::source_path("examples/ymax_exceeded_si.dat")));
+  EXPECT_EQ(run_cli("run short.dat", dir.path()), 4);
+  const std::string err = read_file(dir / "stderr.txt");
+  EXPECT_NE(err.find("; the last iteration moved the wall "), std::string::npos) << err;
+  EXPECT_NE(err.find(" m (YMAX "), std::string::npos) << err;
+  EXPECT_NE(err.find("more embedment"), std::string::npos) << err;
+}
+
 }  // namespace
