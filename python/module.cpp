@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kestra/kestra.h"
+#include "kestra/named_input.h"
 
 namespace py = pybind11;
 
@@ -28,10 +29,32 @@ struct Input {
   std::string text;
 };
 
+bool is_named_input(const std::string& name) {
+  const std::string ext = ".toml";
+  return name.size() >= ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+}
+
 RunResult run_one(const Input& input) {
   kestra::RunPaths paths;
   paths.input = input.name;
   paths.input_text = input.text;
+  if (is_named_input(input.name)) {
+    // A named input reaches the engine as the classic records it stands for,
+    // as it does through the kestra command; a bad key is an input error
+    // that names its path.
+    const std::size_t slash = input.name.find_last_of('/');
+    const std::string file = slash == std::string::npos ? input.name : input.name.substr(slash + 1);
+    try {
+      paths.input_text = kestra::toml_to_classic(input.text, file);
+    } catch (const kestra::NamedInputError& e) {
+      RunResult refused;
+      refused.outcome.kind = kestra::OutcomeKind::input_error;
+      refused.outcome.message = e.what();
+      refused.outcome.file = input.name;
+      refused.outcome.field = e.key_path();
+      return refused;
+    }
+  }
   paths.version = KESTRA_VERSION_TEXT;
   kestra::RunOptions options;
   options.keep_text = true;
@@ -174,10 +197,14 @@ py::dict problem_dict(const ProblemResult& p) {
 
 const char* kind_name(kestra::OutcomeKind k) {
   switch (k) {
-    case kestra::OutcomeKind::completed: return "completed";
-    case kestra::OutcomeKind::input_error: return "input_error";
-    case kestra::OutcomeKind::run_stop: return "run_stop";
-    case kestra::OutcomeKind::io_error: return "io_error";
+    case kestra::OutcomeKind::completed:
+      return "completed";
+    case kestra::OutcomeKind::input_error:
+      return "input_error";
+    case kestra::OutcomeKind::run_stop:
+      return "run_stop";
+    case kestra::OutcomeKind::io_error:
+      return "io_error";
   }
   return "completed";
 }
@@ -250,8 +277,7 @@ PYBIND11_MODULE(_kestra, m) {
       .def_property_readonly("status",
                              [](const RunResult& r) { return kestra::to_string(r.status); })
       .def_property_readonly("exit_code", &RunResult::exit_code)
-      .def_property_readonly("problem_count",
-                             [](const RunResult& r) { return r.problems.size(); })
+      .def_property_readonly("problem_count", [](const RunResult& r) { return r.problems.size(); })
       .def("problem",
            [](const RunResult& r, std::size_t i) {
              if (i >= r.problems.size()) throw py::index_error("no such problem");
@@ -260,10 +286,8 @@ PYBIND11_MODULE(_kestra, m) {
       .def_property_readonly("report_text", [](const RunResult& r) { return text(r.report_text); })
       .def_property_readonly("plot_text", [](const RunResult& r) { return text(r.plot_text); })
       .def_property_readonly("log_text", [](const RunResult& r) { return text(r.log_text); })
-      .def_property_readonly("diagnostics",
-                             [](const RunResult& r) { return text(r.diagnostics); });
-  m.def("run", &run, py::arg("name"), py::arg("data"),
-        "Analyse one input with a fresh engine.");
+      .def_property_readonly("diagnostics", [](const RunResult& r) { return text(r.diagnostics); });
+  m.def("run", &run, py::arg("name"), py::arg("data"), "Analyse one input with a fresh engine.");
   m.def("run_many", &run_many, py::arg("inputs"), py::arg("threads") = 0,
         "Analyse many inputs in parallel threads; returns the results in input order.");
 }

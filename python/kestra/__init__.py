@@ -313,7 +313,10 @@ def _input(path_or_text: Union[str, bytes, os.PathLike],
            name: Optional[str] = None) -> _kestra.Input:
     """An input given as a path to a file, or as the text itself (anything
     with a line end is text; bytes are taken as they are, a str as UTF-8).
-    A file is read byte for byte, as the command reads it."""
+    A file is read byte for byte, as the command reads it. A name (or path)
+    ending in .toml marks a named input; any other, classic records."""
+    if isinstance(path_or_text, _kestra.Input):
+        return path_or_text
     if isinstance(path_or_text, bytes):
         return _kestra.Input(name or "input", path_or_text)
     if isinstance(path_or_text, os.PathLike) or ("\n" not in str(path_or_text)):
@@ -329,9 +332,11 @@ def _input(path_or_text: Union[str, bytes, os.PathLike],
 def run(path_or_text: Union[str, bytes, os.PathLike], *, units: Optional[str] = None,
         name: Optional[str] = None) -> Result:
     """Analyse an input (a path, or the input text itself) and return its
-    Result. Raises InputError, RunStopped or OutputError when the run does
-    not reach its end; a stage that fails to converge is not an exception:
-    its `status` says so."""
+    Result. A path ending in .toml is a named input, and so is a text whose
+    `name` ends in .toml; anything else is classic records. Raises
+    InputError, RunStopped or OutputError when the run does not reach its
+    end; a stage that fails to converge is not an exception: its `status`
+    says so."""
     _check_units(units)
     raw = _kestra.run(*_astuple(_input(path_or_text, name)))
     _raise_for_outcome(raw)
@@ -393,22 +398,26 @@ def headline(result: Union[Result, KestraError]) -> Dict[str, Any]:
 
 
 def study(template: Union[str, os.PathLike], parameters: Mapping[str, Sequence[Any]], *,
-          threads: Optional[int] = None, units: Optional[str] = None):
+          threads: Optional[int] = None, units: Optional[str] = None,
+          name: Optional[str] = None):
     """Analyse every combination of the parameters in a template and return
     one row per variant: the parameters, then `headline` of its result.
 
     The template is an input (a path or the text) in which `$name` or
     `${name}` marks where a parameter's value goes (Python's string.Template;
-    write `$$` for a dollar sign). Returns a pandas DataFrame when pandas is
-    installed, else a list of dicts."""
-    text = _input(template).data.decode("latin-1")
+    write `$$` for a dollar sign); a named input (a .toml path, or `name`
+    ending in .toml) is filled in before it is read. Returns a pandas
+    DataFrame when pandas is installed, else a list of dicts."""
+    source = _input(template, name)
+    text = source.data.decode("latin-1")
     names = list(parameters)
     combos = list(itertools.product(*(parameters[n] for n in names)))
     inputs = []
     for combo in combos:
         values = dict(zip(names, combo))
         try:
-            inputs.append(string.Template(text).substitute(values).encode("latin-1"))
+            filled = string.Template(text).substitute(values).encode("latin-1")
+            inputs.append(_kestra.Input(source.name, filled))
         except KeyError as e:
             raise KeyError(f"the template uses ${e.args[0]}, which is not a parameter") from None
     results = run_many(inputs, threads, units=units, errors="return")

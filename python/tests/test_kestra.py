@@ -68,6 +68,25 @@ def test_input_errors_are_exceptions_that_say_where(text, line, field):
     assert "INPUT ERROR" in e.value.message
 
 
+def test_a_named_input_gives_the_numbers_of_its_classic_records(tmp_path):
+    named = DEMO.replace(".dat", ".toml")
+    classic = kestra.run(DEMO).stages[0].stations
+    for r in [kestra.run(named), kestra.run(open(named).read(), name="wall.toml"),
+              kestra.run_many([named, DEMO])[0]]:
+        np.testing.assert_array_equal(r.stages[0].stations.moment, classic.moment)
+        np.testing.assert_array_equal(r.stages[0].stations.deflection, classic.deflection)
+    # A template of a named input is filled in before it is read.
+    with open(named) as f:
+        template = f.read().replace("prestress_lb = 20000.0", "prestress_lb = $prestress")
+    rows = kestra.study(template, {"prestress": [20000.0]}, name="wall.toml")
+    assert rows["max_moment"].iloc[0] == classic.moment.max()
+    bad = tmp_path / "bad.toml"
+    bad.write_text(open(named).read().replace("prestress_lb", "prestres_lb"))
+    with pytest.raises(kestra.InputError, match="prestres_lb: unknown key") as e:
+        kestra.run(str(bad))
+    assert e.value.field == "stage 1 > tiebacks[0] > prestres_lb"
+
+
 def test_a_missing_file_is_named():
     with pytest.raises(FileNotFoundError, match="nowhere.dat"):
         kestra.run("nowhere.dat")
