@@ -29,9 +29,26 @@ import string
 from dataclasses import dataclass
 from typing import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Union
 
-import numpy as np
+import sys
 
-from . import _kestra
+# Debian's NumPy belongs to Debian's Python; another python3 first on PATH
+# (pyenv, conda) has none of it, and ImportError alone does not say so.
+_THIS_PYTHON = f"{sys.executable}, Python {sys.version.split()[0]}"
+try:
+    import numpy as np
+except ImportError as _e:
+    raise ImportError(
+        f"kestra needs NumPy, which this Python ({_THIS_PYTHON}) cannot import. On Debian "
+        "run kestra with /usr/bin/python3 (NumPy from apt-get install python3-numpy), or "
+        "install NumPy for this interpreter (docs/python.md, Set-up)") from _e
+
+try:
+    from . import _kestra
+except ImportError as _e:
+    raise ImportError(
+        f"the compiled part of kestra does not load in this Python ({_THIS_PYTHON}): it is "
+        "built for the interpreter CMake found (on Debian /usr/bin/python3). Run kestra with "
+        f"that one, or build it for this one (docs/python.md, Set-up). ({_e})") from _e
 
 __all__ = [
     "run",

@@ -6,6 +6,7 @@ import json
 import os
 import re
 import subprocess
+import sys
 import threading
 
 import numpy as np
@@ -85,6 +86,15 @@ def test_a_named_input_gives_the_numbers_of_its_classic_records(tmp_path):
     with pytest.raises(kestra.InputError, match="prestres_lb: unknown key") as e:
         kestra.run(str(bad))
     assert e.value.field == "stage 1 > tiebacks[0] > prestres_lb"
+
+
+def test_an_interpreter_without_numpy_is_told_which_to_use():
+    # Another python3 first on PATH has no NumPy of Debian's: say which to use.
+    code = "import sys; sys.modules['numpy'] = None; import kestra"
+    r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+    assert r.returncode != 0
+    assert "kestra needs NumPy" in r.stderr and sys.executable in r.stderr
+    assert "/usr/bin/python3" in r.stderr
 
 
 def test_a_missing_file_is_named():
