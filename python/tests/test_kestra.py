@@ -97,6 +97,23 @@ def test_an_interpreter_without_numpy_is_told_which_to_use():
     assert "/usr/bin/python3" in r.stderr
 
 
+def test_the_walkthrough_of_the_python_page_runs_as_written(tmp_path, monkeypatch):
+    with open(os.path.join(ROOT, "docs", "python.md")) as f:
+        blocks = re.findall(r"<!-- test: walkthrough -->\n```python\n(.*?)```", f.read(), re.S)
+    assert len(blocks) == 4  # the page's examples, in order
+    (tmp_path / "examples").symlink_to(os.path.join(ROOT, "examples"))
+    monkeypatch.chdir(tmp_path)
+    page = {}
+    for block in blocks:
+        exec(compile(block, "docs/python.md", "exec"), page)
+    assert (tmp_path / "stages.png").stat().st_size > 0
+    assert list(page["table"]["status"]) == ["converged"] * 4
+    # The bisection brackets the least prestress that meets its limit.
+    f, high = page["deflection_toward_excavation"], page["high"]
+    assert 0.0 < high < 60000.0
+    assert f(high) <= 0.2 < f(high - 100.0)
+
+
 def test_a_missing_file_is_named():
     with pytest.raises(FileNotFoundError, match="nowhere.dat"):
         kestra.run("nowhere.dat")
