@@ -100,21 +100,31 @@ std::vector<Word> words_of(std::string_view line) {
 // A row of a table holds numbers only; a field of asterisks among them is a
 // number too wide for its place.
 void TextOut::note_overflows() {
-  std::string blanked = line_;
+  // Every line is looked at, so the common case (no asterisks) neither copies
+  // the line nor keeps its words.
+  std::string blanked_copy;
   std::vector<Word> fields;
-  for (std::size_t i = 0; i < blanked.size();) {
-    if (blanked[i] != '*') {
-      ++i;
-      continue;
+  if (line_.find('*') != std::string::npos) {
+    blanked_copy = line_;
+    for (std::size_t i = 0; i < blanked_copy.size();) {
+      if (blanked_copy[i] != '*') {
+        ++i;
+        continue;
+      }
+      const std::size_t from = i;
+      while (i < blanked_copy.size() && blanked_copy[i] == '*') blanked_copy[i++] = ' ';
+      fields.push_back({from, i});
     }
-    const std::size_t from = i;
-    while (i < blanked.size() && blanked[i] == '*') blanked[i++] = ' ';
-    fields.push_back({from, i});
   }
+  const std::string_view blanked = fields.empty() ? std::string_view(line_) : blanked_copy;
   bool numbers_only = true;
   bool any_number = false;
-  for (const Word& w : words_of(blanked)) {
-    if (!is_number(std::string_view(blanked).substr(w.begin, w.end - w.begin))) {
+  for (std::size_t i = 0; i < blanked.size();) {
+    while (i < blanked.size() && blanked[i] == ' ') ++i;
+    const std::size_t from = i;
+    while (i < blanked.size() && blanked[i] != ' ') ++i;
+    if (i == from) break;
+    if (!is_number(blanked.substr(from, i - from))) {
       numbers_only = false;
       break;
     }
