@@ -159,6 +159,15 @@ int run_file(const RunRequest& request, std::ostream& err, bool chatter) {
   RunResult result = engine.run(paths, clock, options);
   if (!chatter && result.exit_code() != kExitOk) err << result.diagnostics;
   int status = exit_status(result, input, err);
+  // A warning of the report changes what the numbers mean: a single run
+  // says so where the user looks, not only deep in the report.
+  if (chatter) {
+    for (const ProblemResult& p : result.problems) {
+      for (const std::string& w : p.warnings) {
+        err << "kestra: " << input << ": problem " << p.index << ": WARNING: " << w << '\n';
+      }
+    }
+  }
   // Envelopes and the bending stress of the section go to the JSON and to a
   // summary beside the report, whose fixed layout stays as it is.
   add_stage_envelopes(result);

@@ -500,6 +500,21 @@ TEST(Cli, EachFaultIsOneLineThatSaysWhy) {
   EXPECT_FALSE(std::filesystem::exists(dir / "wall.toml"));
 }
 
+// A warning of the report reaches standard error of a single run, and the
+// run still succeeds.
+TEST(Cli, AWarningOfTheReportIsShownByASingleRun) {
+  ScratchDir dir;
+  std::string input = good_input();
+  const std::string grid = "40 0.15 0.25 0.00001 3.0 1.0 6.0 100";
+  ASSERT_NE(input.find(grid), std::string::npos);
+  input.replace(input.find(grid), grid.size(), "40 0.15 0.25 0.00001 3.0 1.0 7.0 100");
+  write_file(dir / "tall.dat", input);
+  EXPECT_EQ(run_cli("run tall.dat", dir.path()), 0);
+  const std::string err = read_file(dir / "stderr.txt");
+  EXPECT_NE(err.find("kestra: tall.dat: problem 1: WARNING: "), std::string::npos) << err;
+  EXPECT_NE(read_file(dir / "tall.out").find("WARNING"), std::string::npos);
+}
+
 // A wall that fails says where it was going and what to change.
 TEST(Cli, AFailedWallSaysWhereItWasGoingAndWhatToTry) {
   ScratchDir dir;
