@@ -75,6 +75,25 @@ std::string range_json(Range r) {
   return out;
 }
 
+// Edits (a letter put in, left out, changed, or two swapped) that turn a
+// into b, counted up to 3.
+int edits(std::string_view a, std::string_view b) {
+  if (a.size() > b.size() + 3 || b.size() > a.size() + 3) return 3;
+  std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<int>(i);
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const int change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return std::min(d[a.size()][b.size()], 3);
+}
+
 std::string doc_with_unit(std::string_view doc, Unit u, bool si) {
   std::string d(doc);
   if (u != Unit::kNone && u != Unit::kDegrees && u != Unit::kRadians && u != Unit::kPercent) {
@@ -196,9 +215,22 @@ const toml::node* Scope::value_node(std::string_view base, Unit u, Need need, st
       const std::string given = misplaced_unit_key(base, key);
       if (!given.empty()) fail_unit(given, key, u);
     }
-    fail(key, "missing: expected " + doc_with_unit(doc, u, si_));
+    fail(key, "missing: expected " + doc_with_unit(doc, u, si_) + misspelt(key));
   }
   return n;
+}
+
+std::string Scope::misspelt(std::string_view wanted) const {
+  if (table_ == nullptr || wanted.size() < 4) return {};
+  for (const auto& [k, value] : *table_) {
+    const std::string_view name = k.str();
+    if (name == wanted || std::find(asked_.begin(), asked_.end(), name) != asked_.end()) continue;
+    if (edits(name, wanted) <= 2) {
+      return "; " + (path_.empty() ? std::string("the top level") : path_) + " has " +
+             json_string(name) + ", which is not one of its keys";
+    }
+  }
+  return {};
 }
 
 std::string Scope::misplaced_unit_key(std::string_view base, const std::string& wanted) const {
@@ -408,7 +440,9 @@ std::optional<Scope> Scope::table(std::string_view base, Need need, std::string_
   }
   const toml::node* n = find(base);
   if (n == nullptr) {
-    if (need == Need::kRequired) fail(base, "missing: expected a table of " + std::string(doc));
+    if (need == Need::kRequired) {
+      fail(base, "missing: expected a table of " + std::string(doc) + misspelt(base));
+    }
     return std::nullopt;
   }
   auto t = n->as_table();
@@ -429,7 +463,8 @@ std::vector<Scope> Scope::tables(std::string_view base, Need need, std::size_t m
   }
   const toml::node* n = find(base);
   if (n == nullptr) {
-    if (need == Need::kRequired) fail(base, "missing: expected " + std::string(doc));
+    if (need == Need::kRequired)
+      fail(base, "missing: expected " + std::string(doc) + misspelt(base));
     return out;
   }
   auto a = n->as_array();

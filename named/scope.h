@@ -102,6 +102,10 @@ class Scope {
   // A key of the table that gives the value `base` in a unit it is not read
   // in (excavation_depth_ft where excavation_depth_in is read); empty if none.
   std::string misplaced_unit_key(std::string_view base, const std::string& wanted) const;
+  // For a missing key: the words that name a key of the table a letter or
+  // two away from it, which no read has asked for (a misspelling); empty if
+  // none.
+  std::string misspelt(std::string_view wanted) const;
   [[noreturn]] void fail_unit(const std::string& given, const std::string& wanted, Unit u) const;
 
   const toml::table* table_ = nullptr;

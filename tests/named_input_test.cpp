@@ -304,6 +304,12 @@ const BadInput kBad[] = {
      "sections"},
     {"missing key", "tolerance_in = 0.001\n", "",
      "stage 1 > solution > tolerance_in: missing: expected deflection closure tolerance (inches)"},
+    {"misspelt required key", "increments = 20", "incremnets = 20",
+     "stage 1 > wall > increments: missing: expected number of increments of the wall (stations "
+     "0 to increments); stage 1 > wall has \"incremnets\", which is not one of its keys"},
+    {"misspelt required table", "[stage.solution]", "[stage.solutoin]",
+     "stage 1 > solution: missing: expected a table of the nonlinear iteration; stage 1 has "
+     "\"solutoin\", which is not one of its keys"},
     {"wrong unit system", "excavation_depth_in = 60.0", "excavation_depth_m = 1.5",
      "stage 1 > wall > excavation_depth_m: this input is in English units: give "
      "excavation_depth_in (inches)"},
