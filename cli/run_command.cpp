@@ -283,8 +283,10 @@ int run_batch(const RunRequest& base, const std::vector<std::string>& inputs, in
     const std::string key = (dir / in.stem()).lexically_normal().string();
     const auto [at, fresh] = owners.emplace(key, input);
     if (!fresh) {
-      return usage_error("\"" + at->second + "\" and \"" + input +
-                         "\" would write the same outputs (" + key + ".*)");
+      std::cerr << "kestra: \"" << at->second << "\" and \"" << input
+                << "\" would write the same outputs (" << key
+                << ".*): rename one, or run them apart with -o\n";
+      return kExitUsage;
     }
   }
   watch_termination_signals();  // before any other thread exists
