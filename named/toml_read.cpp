@@ -517,6 +517,15 @@ void read_stage(Scope& s, Problem& p, const Problem* before, int index) {
         w.fail(unit_key("bottom", Unit::kDepth, s.si()),
                "expected a depth below the top of the section (" + real_text(ws.top) + ")");
       }
+      // The engine refuses stiffness below the tip (the station of the
+      // section's bottom, rounded, beyond NI); check refuses it here.
+      const double steps = p.KUNIT == 1 ? 12.0 * ws.bottom / p.DH : ws.bottom / p.DH;
+      if (!d && steps >= p.NI + 0.5) {
+        const double tip = p.KUNIT == 1 ? p.NI * p.DH / 12.0 : p.NI * p.DH;
+        w.fail(unit_key("bottom", Unit::kDepth, s.si()),
+               "expected a depth at the wall tip (" + real_text(tip) + ") or above it, found " +
+                   real_text(ws.bottom));
+      }
       ws.cross_section = w.index_or_name("cross_section", names, Need::kRequired,
                                          "number (from 1) or name of its cross section");
       w.finish();

@@ -348,6 +348,9 @@ const BadInput kBad[] = {
      "max_iterations = 20\n",
      "stage 2 > wall > sections: missing: give the wall sections of this stage, or set "
      "reuse_previous = true to keep those of the stage before"},
+    {"wall section below the tip", "bottom_ft = 10.0", "bottom_ft = 10.5",
+     "stage 1 > wall > sections[0] > bottom_ft: expected a depth at the wall tip (10.0) or above "
+     "it, found 10.5"},
     {"no such cross section", "cross_section = \"PILE\"", "cross_section = \"PIPE\"",
      "stage 1 > wall > sections[0] > cross_section: expected the number or the name of a cross "
      "section of this stage, found \"PIPE\""},
