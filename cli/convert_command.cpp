@@ -46,6 +46,14 @@ int convert_command(const Args& args) {
   const bool from_toml = is_toml_path(input);
   if (output.empty()) {
     output = fs::path(input).replace_extension(from_toml ? ".dat" : ".toml").string();
+    // The file beside the input may be the user's own (a named input written
+    // by hand, with its comments): only an output named with -o replaces it.
+    std::error_code ec;
+    if (fs::exists(output, ec) || ec) {
+      std::cerr << "kestra: \"" << output << "\" exists and is kept: name the output with -o (-o "
+                << output << " replaces it)\n";
+      return kExitUsage;
+    }
   }
   std::error_code same_ec;
   if (output != "-" && fs::equivalent(output, input, same_ec) && !same_ec) {

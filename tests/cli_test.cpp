@@ -500,6 +500,23 @@ TEST(Cli, EachFaultIsOneLineThatSaysWhy) {
   EXPECT_FALSE(std::filesystem::exists(dir / "wall.toml"));
 }
 
+// The round trip of a hand-written named input: converting the classic
+// records back without -o keeps the user's file (and its comments); -o
+// names the file to replace.
+TEST(Cli, ConvertKeepsAFileItWasNotToldToReplace) {
+  ScratchDir dir;
+  write_file(dir / "wall.dat", good_input());
+  ASSERT_EQ(run_cli("convert wall.dat", dir.path()), 0);
+  const std::string mine = "# my wall, with my notes\n" + read_file(dir / "wall.toml");
+  write_file(dir / "wall.toml", mine);
+  EXPECT_EQ(run_cli("convert wall.dat", dir.path()), 3);
+  EXPECT_NE(read_file(dir / "stderr.txt").find("\"wall.toml\" exists and is kept"),
+            std::string::npos);
+  EXPECT_EQ(read_file(dir / "wall.toml"), mine);
+  EXPECT_EQ(run_cli("convert wall.dat -o wall.toml", dir.path()), 0);
+  EXPECT_NE(read_file(dir / "wall.toml"), mine);
+}
+
 // A warning of the report reaches standard error of a single run, and the
 // run still succeeds.
 TEST(Cli, AWarningOfTheReportIsShownByASingleRun) {
