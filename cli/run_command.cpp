@@ -426,7 +426,16 @@ int names_file_command() {
   Engine engine;
   RunOptions options;
   options.diagnostics = &std::cerr;
-  return exit_status(engine.run_from_names_file(report_clock(), options), kNamesFileName);
+  const int status =
+      exit_status(engine.run_from_names_file(report_clock(), options), kNamesFileName);
+  // Typed alone, the command does what the front end's call does; a user
+  // without a NAMES.dat most likely wanted a sub-command.
+  std::error_code ec;
+  if (status != kExitOk && !fs::exists(kNamesFileName, ec)) {
+    std::cerr << "kestra: to analyse an input file: kestra run INPUT (kestra --help shows the "
+                 "usage)\n";
+  }
+  return status;
 }
 
 }  // namespace kestra::cli

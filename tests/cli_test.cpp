@@ -122,6 +122,12 @@ TEST(Cli, NoArgumentRunsTheNamesFile) {
   write_file(dir / "in.dat", good_input());
   EXPECT_EQ(run_cli("", dir.path()), 0);
   EXPECT_NE(read_file(dir / "out.out").find("END OF ANALYSIS"), std::string::npos);
+  EXPECT_EQ(read_file(dir / "stderr.txt").find("kestra run INPUT"), std::string::npos);
+  // Typed alone where there is no NAMES.dat: the way to a sub-command.
+  ScratchDir empty;
+  EXPECT_EQ(run_cli("", empty.path()), 1);
+  EXPECT_NE(read_file(empty / "stderr.txt").find("to analyse an input file: kestra run INPUT"),
+            std::string::npos);
 }
 
 // The scratch texts (pressure distribution, p-y curves) stay in memory unless
