@@ -8,6 +8,8 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -34,7 +36,25 @@ bool is_named_input(const std::string& name) {
   return name.size() >= ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
 }
 
-RunResult run_one(const Input& input) {
+// The date and time printed in the report: SOURCE_DATE_EPOCH (seconds since
+// 1970, UTC) when set, as the command does, so that a report can be
+// reproduced byte for byte; else the machine's local time.
+kestra::Clock report_clock() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr || *epoch == '\0') return {};
+  char* end = nullptr;
+  const long long seconds = std::strtoll(epoch, &end, 10);
+  if (*end != '\0') return {};
+  return [seconds]() {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return kestra::LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                             tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+  };
+}
+
+RunResult run_one(const Input& input, const kestra::Clock& clock) {
   kestra::RunPaths paths;
   paths.input = input.name;
   paths.input_text = input.text;
@@ -61,7 +81,7 @@ RunResult run_one(const Input& input) {
   // A fresh engine: tables kept between runs are the front end's contract,
   // not what a script expects.
   kestra::Engine engine;
-  return engine.run(paths, {}, options);
+  return engine.run(paths, clock, options);
 }
 
 // Texts of the engine (titles, messages, the report) are bytes; each byte
@@ -225,9 +245,10 @@ using Shared = std::shared_ptr<RunResult>;
 Shared run(const std::string& name, const py::bytes& data) {
   Input input{name, std::string(data)};
   auto r = std::make_shared<RunResult>();
+  const kestra::Clock clock = report_clock();
   {
     py::gil_scoped_release release;
-    *r = run_one(input);
+    *r = run_one(input, clock);
   }
   return r;
 }
@@ -236,6 +257,7 @@ Shared run(const std::string& name, const py::bytes& data) {
 // own Engine; the results keep the order of the inputs.
 std::vector<Shared> run_many(const std::vector<Input>& inputs, int threads) {
   std::vector<RunResult> results(inputs.size());
+  const kestra::Clock clock = report_clock();
   {
     py::gil_scoped_release release;
     unsigned n = threads > 0 ? static_cast<unsigned>(threads)
@@ -243,7 +265,7 @@ std::vector<Shared> run_many(const std::vector<Input>& inputs, int threads) {
     n = std::min<unsigned>(n, static_cast<unsigned>(std::max<std::size_t>(inputs.size(), 1)));
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-      for (std::size_t i = next++; i < inputs.size(); i = next++) results[i] = run_one(inputs[i]);
+      for (std::size_t i = next++; i < inputs.size(); i = next++) results[i] = run_one(inputs[i], clock);
     };
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < n; ++t) pool.emplace_back(work);

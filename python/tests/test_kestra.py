@@ -14,6 +14,10 @@ import pytest
 
 import kestra
 
+# Reports print the date and time of the analysis: fix it, as the command's
+# tests do, so that two runs give the same report byte for byte.
+os.environ["SOURCE_DATE_EPOCH"] = "1772874303"
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEMO = os.path.join(ROOT, "examples", "traced_anchored_english.dat")
 STAGED = os.path.join(ROOT, "examples", "staged_excavation_english.dat")
