@@ -150,6 +150,16 @@ WallResults compute_results(const ProblemData& data, std::span<const double> soi
     d.shear[at(s)] = beside(V - NET / 2.0, V + NET / 2.0);
   }
 
+  // At the head the shear jumps from nothing above the wall to what the wall
+  // carries below it: a load at the head (a pile's lateral load, a tie-back
+  // at the top) would show at half its value as the mean of the two sides,
+  // so the head shows the wall below it, as a held head does. (The tip keeps
+  // the mean: what is lumped there is soil resistance spread over the last
+  // increment, and the true shear falls to nothing at a free tip.)
+  const bool head_held = std::any_of(r.held.begin(), r.held.end(),
+                                     [](const HeldReactionRow& row) { return row.station == 0; });
+  if (!head_held) d.shear[at(0)] += d.net[at(0)] / 2.0;
+
   for (int i = 0; i <= N + 1; ++i) {
     StationRow row;
     row.station = i;

@@ -519,6 +519,11 @@ TEST(NamedDocs, WorkedExamplesAnalyse) {
     EXPECT_NEAR(force, 0.0, 20.0);
     EXPECT_LT(std::fabs(moment), 0.005 * std::fabs(largest_moment(a.rows).moment));
     EXPECT_GT(a.rows.front().deflection, 0.0);
+    // The head shows the shear of the pile just below it: the head load with
+    // the soil reaction lumped at the head station (printed to 10 lb), not the
+    // mean of nothing above the head and the load below it.
+    const Row& head = a.rows.front();
+    EXPECT_NEAR(head.shear, 20000.0 + head.soil * 6.0, 10.0);
   }
 }
 

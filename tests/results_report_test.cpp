@@ -174,7 +174,8 @@ TEST(ResultsReport, TorqueListOfAnEarlierProblemIsNotApplied) {
 }
 
 // SI: metres and kilonewtons; without supports, tie-backs or held points
-// only the station table is written.
+// only the station table is written. The head shows the shear of the wall
+// below it: the mean 1000 plus half the net force 10000 there.
 TEST(ResultsReport, SiTableAlone) {
   auto d = std::make_unique<ProblemData>();
   d->control.KUNIT = 2;
@@ -199,7 +200,7 @@ TEST(ResultsReport, SiTableAlone) {
       "       KN- M**2\n"
       "   ------    ----        ----       -----      ------      ------    ---------   "
       "---------   ---------\n"
-      "     0   0.000E+00   2.500E-01   1.000E+00  -2.000E+03   1.000E+03   0.000E+00   "
+      "     0   0.000E+00   2.500E-01   1.000E+00  -2.000E+03   6.000E+03   0.000E+00   "
       "1.000E+04   1.000E+03\n"
       "     1   5.000E-01   5.000E-01   7.500E-01   1.000E+03   2.000E+03  -2.500E+00  "
       "-8.000E+03   1.000E+03\n";
