@@ -7,6 +7,7 @@
 
 #include "core/analysis_end.h"
 #include "core/errors.h"
+#include "core/report_warning.h"
 #include "core/fortran_format.h"
 #include "engine/problem_record.h"
 #include "engine/run_files.h"
@@ -379,6 +380,17 @@ bool run_problem(RunContext& ctx) {
   if (c.NWS < 0) end_before_analysis(record, "NWS is negative: the run ends before the analysis");
   if (c.NWS == 0) {
     ctx.report.separator();
+    // The stations start from zero and no wall data is read: earth pressure
+    // asked for here never reaches the wall.
+    if (c.KEP != 0) {
+      write_warning_block(
+          ctx.report,
+          {"NWS = 0: THE WALL, SECTIONS AND SOIL OF THE PROBLEM BEFORE ARE KEPT, BUT",
+           "NO EARTH PRESSURE, LOAD OR TIE-BACK IS READ OR APPLIED IN THIS PROBLEM"},
+          "NWS is 0 with KEP " + std::to_string(c.KEP) +
+              ": no earth pressure, load or tie-back acts in this problem (its stations start "
+              "from zero); give the wall data again to load the wall");
+    }
   } else {
     wall_data(ctx);
   }

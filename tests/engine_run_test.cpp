@@ -421,3 +421,28 @@ TEST(EngineResult, RunStatusIsTheWorstOfItsProblems) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// A problem that keeps the wall of the one before (NWS 0) reads no earth
+// pressure: asking for it (KEP 2) is said, not silently ignored.
+TEST(EngineResult, EarthPressureAskedForWithoutWallDataIsAWarning) {
+  std::string text = test::read_file(test::source_path("examples/traced_anchored_si.dat"));
+  // The end record (the last line) becomes 9: a further problem follows.
+  text.erase(text.find_last_of('\n', text.size() - 2) + 1);
+  text += "9\nSecond stage keeps the wall\n2 0 0 1 0 2 2 0 1 0 0 0\n"
+          "60 0.15 0.25 0.000005 6.0 1.0 9.0 100 0 0\n0\n";
+  RunPaths p;
+  p.input = "two.dat";
+  p.input_text = text;
+  Engine engine;
+  const RunResult r = engine.run(p);
+  ASSERT_EQ(r.problems.size(), 2u);
+  EXPECT_TRUE(r.problems[0].warnings.empty());
+  ASSERT_EQ(r.problems[1].warnings.size(), 1u);
+  EXPECT_NE(r.problems[1].warnings[0].find("NWS is 0 with KEP 2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestra
