@@ -6,13 +6,17 @@
 #   make validate  build, analyse the validation cases, write docs/validation.md
 #   make python build the Python module into $(BUILD)/python
 #   make fuzz   the libFuzzer harnesses (clang): input data files for FUZZ_SECONDS, named
-#               inputs for FUZZ_NAMED_SECONDS, with FUZZ_WORKERS processes
+#               inputs for FUZZ_NAMED_SECONDS, with FUZZ_WORKERS processes; FUZZ_SEED and
+#               FUZZ_RUNS (and FUZZ_NAMED_RUNS) make it the same inputs on every machine
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO ?= examples/traced_anchored_english.dat
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
 FUZZ_NAMED_SECONDS ?= 30
+FUZZ_SEED ?=
+FUZZ_RUNS ?=
+FUZZ_NAMED_RUNS ?=
 
 .PHONY: all build demo test asan bench validate python fuzz clean
 
@@ -55,8 +59,10 @@ fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKESTRA_FUZZ=ON -DKESTRA_TESTS=OFF -DKESTRA_PYTHON=OFF
 	cmake --build build-fuzz -j $(JOBS) --target kestra_fuzz kestra_fuzz_named
-	fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS) classic
-	fuzz/run.sh build-fuzz $(FUZZ_NAMED_SECONDS) $(FUZZ_WORKERS) named
+	FUZZ_SEED=$(FUZZ_SEED) FUZZ_RUNS=$(FUZZ_RUNS) \
+	  fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS) classic
+	FUZZ_SEED=$(FUZZ_SEED) FUZZ_RUNS=$(FUZZ_NAMED_RUNS) \
+	  fuzz/run.sh build-fuzz $(FUZZ_NAMED_SECONDS) $(FUZZ_WORKERS) named
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz

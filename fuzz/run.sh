@@ -7,6 +7,9 @@
 # regression input in tests/fuzz_regressions/ (a classic input; a named one
 # as the records it converts to).
 #   fuzz/run.sh BUILD_DIR SECONDS WORKERS [HARNESS]
+# With FUZZ_SEED and FUZZ_RUNS set (one worker), the run is the same sequence
+# of inputs on every machine and stops after FUZZ_RUNS inputs (or SECONDS):
+# a check that passes here passes in CI, and a fault it finds is found again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
@@ -34,7 +37,10 @@ else
 fi
 
 binary_path=$(cd "$build" && pwd)/$binary
+start=$SECONDS
 flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+[ -n "${FUZZ_SEED:-}" ] && flags+=(-seed="$FUZZ_SEED")
+[ -n "${FUZZ_RUNS:-}" ] && flags+=(-runs="$FUZZ_RUNS")
 status=0
 if [ "$workers" -le 1 ]; then
   "$binary_path" "${flags[@]}" -artifact_prefix="$crashes/" "$corpus" "$seeds" \
@@ -45,7 +51,7 @@ else
      -jobs="$workers" -workers="$workers" ../corpus ../seeds >/dev/null 2>&1) || status=$?
 fi
 execs=$(cat "$logs"/fuzz-*.log | awk '/stat::number_of_executed_units/ {n += $2} END {print n + 0}')
-echo "kestra fuzz ($harness): $execs inputs run in $seconds s by $workers worker(s);" \
+echo "kestra fuzz ($harness): $execs inputs run in $((SECONDS - start)) s by $workers worker(s);" \
      "corpus $(ls "$corpus" | wc -l) inputs"
 # slow-unit-* files only note inputs that took long on a loaded machine; a
 # run over the -timeout leaves a timeout-* file and counts as a fault.

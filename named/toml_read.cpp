@@ -733,9 +733,13 @@ std::string stage_schema(bool si, int indent) {
 // TOML allows characters beyond ASCII only in strings and comments. The
 // parser's test of such a character as whitespace reaches an unreachable
 // branch (undefined behaviour) for most of U+00A1 to U+FEFF, so one found
-// elsewhere is refused here, before the parser sees it. Returns the line
-// (from 1) of the first one, 0 when there is none.
-int non_ascii_outside_strings(std::string_view t) {
+// where the parser makes that test is refused here, before the parser sees
+// it: outside strings and comments, and in a multi-line basic string right
+// after a backslash and the spaces, tabs and line ends that follow it (the
+// parser looks there for a line-ending backslash). Returns the line (from 1)
+// of the first one, 0 when there is none; *after_backslash says which case.
+int non_ascii_where_parser_tests_whitespace(std::string_view t, bool* after_backslash) {
+  *after_backslash = false;
   int line = 1;
   std::size_t i = 0;
   const std::size_t n = t.size();
@@ -756,8 +760,20 @@ int non_ascii_outside_strings(std::string_view t) {
       i += multi ? 3 : 1;
       while (i < n) {
         if (basic && t[i] == '\\') {
-          if (i + 1 < n && t[i + 1] == '\n') ++line;
-          i += 2;
+          std::size_t j = i + 1;
+          if (multi) {
+            while (j < n && (t[j] == ' ' || t[j] == '\t' || t[j] == '\r' || t[j] == '\n')) {
+              if (t[j] == '\n') ++line;
+              ++j;
+            }
+          } else if (j < n && t[j] == '\n') {
+            ++line;
+          }
+          if (j < n && static_cast<unsigned char>(t[j]) >= 0x80) {
+            *after_backslash = true;
+            return line;
+          }
+          i = j == i + 1 ? i + 2 : j;
         } else if (multi && starts(i, triple)) {
           i += 3;
           while (i < n && t[i] == c) ++i;  // up to two quotes end the string's text
@@ -783,9 +799,13 @@ int non_ascii_outside_strings(std::string_view t) {
 }
 
 Run read_toml(std::string_view text, const std::string& source) {
-  if (const int line = non_ascii_outside_strings(text); line > 0) {
+  bool after_backslash = false;
+  if (const int line = non_ascii_where_parser_tests_whitespace(text, &after_backslash);
+      line > 0) {
     throw NamedInputError(source, "line " + std::to_string(line),
-                          "not valid TOML: a character beyond ASCII outside a string or comment");
+                          after_backslash
+                              ? "not valid TOML: a character beyond ASCII after a backslash in a string"
+                              : "not valid TOML: a character beyond ASCII outside a string or comment");
   }
   toml::table t;
   try {

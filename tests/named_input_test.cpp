@@ -576,4 +576,53 @@ TEST(NamedInputErrors, NonAsciiOutsideStringsIsRefusedByLine) {
   }
 }
 
+// In a multi-line basic string the parser tests the characters after a
+// backslash as whitespace (a line-ending backslash skips the spaces and line
+// ends after it): a character beyond ASCII there reached the same undefined
+// behaviour (found by the fuzzer in CI) and is refused; after ordinary text,
+// or after a line-ending backslash that ends at ASCII text, it is read.
+TEST(NamedInputErrors, NonAsciiAfterBackslashInMultiLineStringIsRefused) {
+  const std::string good =
+      read_file(kestra::test::source_path("examples/staged_excavation_english.toml"));
+  const std::size_t at = good.find("title = ");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t end = good.find('\n', at);
+  const int line =
+      1 + static_cast<int>(std::count(good.begin(), good.begin() + static_cast<long>(at), '\n'));
+  auto with_title = [&](const std::string& value) {
+    std::string t = good;
+    t.replace(at, end - at, "title = " + value);
+    return t;
+  };
+  const struct {
+    std::string value;
+    int lines_down;  // where the character is, from the title's line; -1 read
+  } cases[] = {
+      {"\"\"\"Sout\\\xc3\xa8nement\"\"\"", 0},
+      {"\"\"\"Sout\\  \t\xc3\xa8nement\"\"\"", 0},
+      {"\"\"\"Sout\\\n  \n\t\xe2\xb8\x80 nement\"\"\"", 2},
+      {"\"\"\"Sout\xc3\xa8nement \\\n   de fouille \xc3\xa8\"\"\"", -1},
+      {"\"\"\"Sout\\\n   x\xc3\xa8\"\"\"", -1},
+  };
+  for (const auto& c : cases) {
+    const std::string text = with_title(c.value);
+    if (c.lines_down < 0) {
+      // Other checks may refuse the title; the character itself is read.
+      try {
+        kestra::toml_to_classic(text, "w.toml");
+      } catch (const kestra::NamedInputError& e) {
+        EXPECT_EQ(e.reason().find("beyond ASCII"), std::string::npos) << c.value << ": " << e.what();
+      }
+      continue;
+    }
+    try {
+      kestra::toml_to_classic(text, "w.toml");
+      ADD_FAILURE() << "taken: " << c.value;
+    } catch (const kestra::NamedInputError& e) {
+      EXPECT_EQ(e.key_path(), "line " + std::to_string(line + c.lines_down)) << c.value;
+      EXPECT_NE(e.reason().find("beyond ASCII after a backslash"), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
