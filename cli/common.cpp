@@ -31,6 +31,12 @@ std::string clock_text(const Clock& clock) {
   return buf;
 }
 
+int usage_error(const std::string& message) {
+  // One line: the fault, and where the usage is (the whole text would bury it).
+  std::cerr << "kestra: " << message << " (kestra --help shows the usage)\n";
+  return kExitUsage;
+}
+
 int exit_status(const RunResult& result, const std::string& name) {
   return exit_status(result, name, std::cerr);
 }

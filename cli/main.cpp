@@ -71,12 +71,6 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-int usage_error(const std::string& message) {
-  // One line: the fault, and where the usage is (the whole text would bury it).
-  std::cerr << "kestra: " << message << " (kestra --help shows the usage)\n";
-  return kExitUsage;
-}
-
 }  // namespace kestra::cli
 
 namespace {
