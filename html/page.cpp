@@ -24,42 +24,90 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The units the page shows, and how the element values of the results
 // become them. Forces and moments of the results are per analysed wall
-// element of width WSPC; an engineer reads them per foot or metre of wall.
+// element of width WSPC; an engineer reads them per foot or metre of wall,
+// or per pile when the element is a single pile.
 struct Show {
   std::string depth, defl, moment_w, shear_w, press_w, py_y, unit_weight, strength;
   double defl_f = 1;        // deflection: result unit -> shown unit
-  double moment_f = 1;      // moment / WSPC -> shown per-width unit
-  double shear_f = 1;       // shear / WSPC -> shown per-width unit
-  double press_f = 1;       // line load / WSPC -> shown pressure
+  double moment_f = 1;      // moment (/ WSPC) -> shown unit
+  double shear_f = 1;       // shear (/ WSPC) -> shown unit
+  double press_f = 1;       // line load (/ WSPC) -> shown unit
   double len_to_depth = 1;  // grid length unit -> depth unit
   double unit_weight_f = 1, strength_f = 1;
+  bool per_pile = false;  // element values as they are, not divided by WSPC
 };
 
-Show show_for(const ProblemResult& p) {
+// Why the analysed element is a single pile, or "" for a wall: piles three
+// or more widths apart (the soil between them does not act with them), or
+// a pile on its own (no earth pressure, and the element is as wide as the
+// pile). Per unit width of wall means nothing for either.
+std::string single_pile_reason(const ProblemResult& p) {
+  const SoilInput& si = p.input.soil;
+  if (!p.input.given || !si.given || !(si.WP > 0)) return "";
+  if (si.WA / si.WP >= 3.1) {
+    return "piles " + number(si.WA / si.WP, 3) + " widths apart: WA/WP of 3.1 or more";
+  }
+  if (p.input.KEP == 0 && p.WSPC > 0 && std::fabs(p.WSPC - si.WP) <= 1e-9 * si.WP) {
+    return "a single pile: no earth pressure, and the analysed width WSPC is the pile width WP";
+  }
+  return "";
+}
+
+// The first reason any problem of the run gives: one unit for the whole page.
+std::string single_pile_reason(const RunResult& r) {
+  for (const ProblemResult& p : r.problems) {
+    std::string why = single_pile_reason(p);
+    if (!why.empty()) return why;
+  }
+  return "";
+}
+
+Show show_for(const ProblemResult& p, bool per_pile = false) {
   Show s;
+  s.per_pile = per_pile;
+  if (per_pile) {
+    if (p.KUNIT == 1) {
+      // lb·in -> kip·ft, lb -> kip, lb/in -> kip/ft.
+      s.moment_w = "kip·ft per pile", s.shear_w = "kip per pile", s.press_w = "kip/ft per pile";
+      s.moment_f = 1.0 / 12000.0, s.shear_f = 1.0 / 1000.0, s.press_f = 12.0 / 1000.0;
+    } else {
+      s.moment_w = p.units.moment + " per pile", s.shear_w = p.units.force + " per pile",
+      s.press_w = p.units.line_load + " per pile";
+    }
+  }
   if (p.KUNIT == 1) {
-    s.depth = "ft", s.defl = "in", s.moment_w = "kip·ft/ft", s.shear_w = "kip/ft",
-    s.press_w = "psf", s.py_y = "in", s.unit_weight = "pcf", s.strength = "psf";
-    // lb·in per element of WSPC inches = lb·ft per ft; in kips / 1000.
-    s.moment_f = 1.0 / 1000.0;
-    s.shear_f = 12.0 / 1000.0;
-    s.press_f = 144.0;
+    s.depth = "ft", s.defl = "in", s.py_y = "in", s.unit_weight = "pcf", s.strength = "psf";
+    if (!per_pile) {
+      s.moment_w = "kip·ft/ft", s.shear_w = "kip/ft", s.press_w = "psf";
+      // lb·in per element of WSPC inches = lb·ft per ft; in kips / 1000.
+      s.moment_f = 1.0 / 1000.0;
+      s.shear_f = 12.0 / 1000.0;
+      s.press_f = 144.0;
+    }
     s.len_to_depth = 1.0 / 12.0;
     s.unit_weight_f = 1728.0, s.strength_f = 144.0;
   } else if (p.KUNIT == 2) {
-    s.depth = "m", s.defl = "mm", s.moment_w = "kN·m/m", s.shear_w = "kN/m", s.press_w = "kPa",
-    s.py_y = "mm", s.unit_weight = "kN/m³", s.strength = "kPa";
+    s.depth = "m", s.defl = "mm", s.py_y = "mm", s.unit_weight = "kN/m³", s.strength = "kPa";
+    if (!per_pile) s.moment_w = "kN·m/m", s.shear_w = "kN/m", s.press_w = "kPa";
     s.defl_f = 1000.0;
   } else {
     const UnitNames& u = p.units;
-    s.depth = u.depth, s.defl = u.length, s.moment_w = u.moment + "/" + u.length,
-    s.shear_w = u.force + "/" + u.length, s.press_w = u.pressure, s.py_y = u.length,
-    s.unit_weight = u.unit_weight, s.strength = u.pressure;
+    s.depth = u.depth, s.defl = u.length, s.py_y = u.length, s.unit_weight = u.unit_weight,
+    s.strength = u.pressure;
+    if (!per_pile) {
+      s.moment_w = u.moment + "/" + u.length, s.shear_w = u.force + "/" + u.length,
+      s.press_w = u.pressure;
+    }
   }
   return s;
 }
 
 double per_width(double v, double f, double WSPC) { return WSPC > 0 ? v * f / WSPC : kNaN; }
+
+// An element value (moment, shear, line load) in the unit the page shows it.
+double shown(const Show& s, double v, double f, double WSPC) {
+  return s.per_pile ? v * f : per_width(v, f, WSPC);
+}
 
 std::string stage_name(const ProblemResult& p, std::size_t count) {
   if (p.long_term) return "Long term";
@@ -152,16 +200,26 @@ std::string num_span(const std::string& q, const ProblemResult& p, double v, int
          std::to_string(sig) + "\">" + number(v, sig) + "</span> " + escape(unit);
 }
 
-// A station extreme: the value (element, report digits), per width, depth.
+// Below this fraction of the largest magnitude of its quantity in the
+// problem a value is round-off of the solution, not a result: a cantilever's
+// "negative moment" of -6E-14 kN-m is zero.
+constexpr double kRoundOff = 1e-9;
+
+bool round_off(double v, double scale) { return std::fabs(v) <= kRoundOff * scale; }
+
+// A station extreme: the value (element, report digits), per width or per
+// pile, depth. None, or only round-off: a dash.
 std::string extreme_cell(const std::string& q, const ProblemResult& p, const StationResult* r,
-                         double value, double f, const std::string& unit_e,
+                         double value, double scale, double f, const std::string& unit_e,
                          const std::string& unit_w, const Show& s) {
   if (r == nullptr) return "<td>—</td>";
+  if (round_off(value, scale)) return "<td data-round-off=\"" + q + "\">—</td>";
   std::string cell = "<td><span class=\"num\" data-q=\"" + q + "\" data-problem=\"" +
                      std::to_string(p.index) + "\" data-value=\"" + full(value) +
                      "\" data-sig=\"4\">" + number(value, 4) + "</span> " + escape(unit_e);
-  if (!unit_w.empty()) {
-    cell += "<br><b>" + number(per_width(value, f, p.WSPC), 3) + " " + escape(unit_w) + "</b>";
+  // Per pile in the element's own unit is the element value again.
+  if (!unit_w.empty() && !(s.per_pile && f == 1.0)) {
+    cell += "<br><b>" + number(shown(s, value, f, p.WSPC), 3) + " " + escape(unit_w) + "</b>";
   }
   return cell + "<br><small>at " + number(r->depth, 4) + " " + escape(s.depth) + "</small></td>";
 }
@@ -172,8 +230,9 @@ std::string summary_table(const RunResult& r) {
        "<th>Max deflection</th><th>Max positive moment</th><th>Max negative moment</th>"
        "<th>Max shear</th><th>Tie-back forces</th><th>Supports and held points</th></tr>"
        "</thead><tbody>";
+  const std::string pile = single_pile_reason(r);
   for (const ProblemResult& p : r.problems) {
-    const Show s = show_for(p);
+    const Show s = show_for(p, !pile.empty());
     const UnitNames& u = p.units;
     o += "<tr class=\"" + std::string(failed(p.status) ? "bad" : "good") + "\" data-problem=\"" +
          std::to_string(p.index) + "\">";
@@ -197,7 +256,9 @@ std::string summary_table(const RunResult& r) {
       continue;
     }
     const StationResult *dmax = nullptr, *mpos = nullptr, *mneg = nullptr, *vmax = nullptr;
+    double mscale = 0;
     for (const StationResult& st : p.stations) {
+      if (std::isfinite(st.moment)) mscale = std::max(mscale, std::fabs(st.moment));
       if (dmax == nullptr || std::fabs(st.deflection) > std::fabs(dmax->deflection)) dmax = &st;
       if (st.moment > 0 && (mpos == nullptr || st.moment > mpos->moment)) mpos = &st;
       if (st.moment < 0 && (mneg == nullptr || st.moment < mneg->moment)) mneg = &st;
@@ -209,11 +270,11 @@ std::string summary_table(const RunResult& r) {
     if (s.defl != u.length)
       o += "<br><b>" + number(dmax->deflection * s.defl_f, 3) + " " + s.defl + "</b>";
     o += "<br><small>at " + number(dmax->depth, 4) + " " + escape(s.depth) + "</small></td>";
-    o += extreme_cell("moment_pos", p, mpos, mpos ? mpos->moment : 0, s.moment_f, u.moment,
+    o += extreme_cell("moment_pos", p, mpos, mpos ? mpos->moment : 0, mscale, s.moment_f, u.moment,
                       s.moment_w, s);
-    o += extreme_cell("moment_neg", p, mneg, mneg ? mneg->moment : 0, s.moment_f, u.moment,
+    o += extreme_cell("moment_neg", p, mneg, mneg ? mneg->moment : 0, mscale, s.moment_f, u.moment,
                       s.moment_w, s);
-    o += extreme_cell("shear", p, vmax, vmax->shear, s.shear_f, u.force, s.shear_w, s);
+    o += extreme_cell("shear", p, vmax, vmax->shear, 0, s.shear_f, u.force, s.shear_w, s);
     o += "<td>";
     if (p.tiebacks.empty()) o += "—";
     for (const TieBackResult& t : p.tiebacks) {
@@ -244,10 +305,19 @@ std::string summary_table(const RunResult& r) {
     o += "</td></tr>";
   }
   o += "</tbody></table>";
-  o += "<p class=\"units\">Values in plain type are per analysed wall element, as the report "
-       "prints them (same digits); values in bold are per unit width of wall (element value "
-       "divided by the element width WSPC). Deflection is positive toward the excavation; "
-       "tie-back forces are negative when they pull the wall back.</p>";
+  o += "<p class=\"units\" id=\"summary-notes\">Values in plain type are per analysed wall "
+       "element, as the report prints them (same digits); ";
+  if (pile.empty()) {
+    o += "values in bold are per unit width of wall (element value divided by the element width "
+         "WSPC). ";
+  } else {
+    o += "<b>the element is one pile</b> (" + escape(pile) +
+         "), so every value is per pile; a value per unit width of wall would mean nothing. ";
+  }
+  o += "Deflection is positive toward the excavation; tie-back forces are negative when they "
+       "pull the wall back.";
+  o += " A moment of one sign below 10<sup>-9</sup> of the stage's largest moment is round-off "
+       "of the solution, not a result: it shows as none (—).</p>";
   bool any_warning = false;
   for (const ProblemResult& p : r.problems) any_warning = any_warning || !p.warnings.empty();
   if (any_warning) {
@@ -395,8 +465,24 @@ std::string elevation(const RunResult& r, double dmax) {
     return o + "<text class=\"note\" x=\"" + f1(W / 2) + "\" y=\"" + f1(H / 2) +
            "\">no wall data</text></svg>";
   const Show s = show_for(*last);
-  o += "<text class=\"sub\" x=\"" + f1(left) + "\" y=\"32\">retained side</text>";
-  o += "<text class=\"sub end\" x=\"" + f1(W - right) + "\" y=\"32\">excavation side</text>";
+  // Labels of levels (excavation, water tables) are laid out last, clear of
+  // each other and of every other text of the drawing.
+  html::LabelLayout labels;
+  using Layout = html::LabelLayout;
+  struct LevelLabel {
+    std::string cls, text;
+    double x, y;
+    bool end;
+  };
+  std::vector<LevelLabel> pending;
+  auto text_at = [&](const std::string& cls, const std::string& text, double x, double y,
+                     double font, bool end) {
+    labels.block(Layout::box(text, x, y, font, end));
+    return "<text class=\"" + cls + (end ? " end" : "") + "\" x=\"" + f1(x) + "\" y=\"" + f1(y) +
+           "\">" + escape(text) + "</text>";
+  };
+  o += text_at("sub", "retained side", left, 31, 11, false);
+  o += text_at("sub", "excavation side", W - right, 31, 11, true);
   // Excavation levels of the stages.
   std::map<double, std::vector<std::string>> levels;
   double shallowest = std::numeric_limits<double>::infinity(), deepest_exc = 0;
@@ -444,11 +530,11 @@ std::string elevation(const RunResult& r, double dmax) {
         }
         const double ly = Y(t) + 13;
         if (ly + 12 < Y(b) + 2) {
-          o += "<text class=\"layername\" x=\"" + f1(x0 + 3) + "\" y=\"" + f1(ly) + "\">" +
-               std::to_string(L.number) + " " + escape(L.soil) + " (" +
-               std::to_string(L.soil_code) + ")</text>";
-          o += "<text class=\"layerprops\" x=\"" + f1(x0 + 3) + "\" y=\"" + f1(ly + 12) + "\">" +
-               escape(props) + "</text>";
+          o += text_at(
+              "layername",
+              std::to_string(L.number) + " " + L.soil + " (" + std::to_string(L.soil_code) + ")",
+              x0 + 3, ly, 11, false);
+          o += text_at("layerprops", props, x0 + 3, ly + 12, 10.5, false);
         }
       }
     }
@@ -463,14 +549,13 @@ std::string elevation(const RunResult& r, double dmax) {
          "</text>";
   }
   // Excavation levels.
-  int row = 0;
   for (const auto& [h, names] : levels) {
     std::string who;
     for (const std::string& nm : names) who += (who.empty() ? "" : ", ") + nm;
-    o += "<g class=\"excavation\"><path d=\"M" + f1(xw) + " " + f1(Y(h)) + "H" + f1(x1) +
-         "\"/><text class=\"end\" x=\"" + f1(x1 - 2) + "\" y=\"" + f1(Y(h) - 3 - 11 * (row % 2)) +
-         "\">" + escape(who) + ": " + number(h, 3) + " " + s.depth + "</text></g>";
-    ++row;
+    o +=
+        "<g class=\"excavation\"><path d=\"M" + f1(xw) + " " + f1(Y(h)) + "H" + f1(x1) + "\"/></g>";
+    pending.push_back(
+        {"excavation", who + ": " + number(h, 3) + " " + s.depth, x1 - 2, Y(h), true});
   }
   // Water tables.
   std::string below;
@@ -483,9 +568,9 @@ std::string elevation(const RunResult& r, double dmax) {
       }
       const double xm = (xa + xb) / 2;
       o += "<g class=\"water\"><path d=\"M" + f1(xa) + " " + f1(Y(d)) + "H" + f1(xb) +
-           "\"/><path class=\"tri\" d=\"M" + f1(xm - 5) + " " + f1(Y(d) - 8) + "h10l-5 7Z\"/>" +
-           "<text x=\"" + f1(xm + 8) + "\" y=\"" + f1(Y(d) - 2) + "\">water " + number(d, 3) + " " +
-           s.depth + "</text></g>";
+           "\"/><path class=\"tri\" d=\"M" + f1(xm - 5) + " " + f1(Y(d) - 8) + "h10l-5 7Z\"/></g>";
+      labels.block({xm - 5, Y(d) - 8, xm + 5, Y(d) - 1});
+      pending.push_back({"water", "water " + number(d, 3) + " " + s.depth, xm + 8, Y(d), false});
     };
     water(si.water_backfill, x0, xw, "retained");
     water(si.water_excavation, xw, x1, "excavation");
@@ -494,9 +579,10 @@ std::string elevation(const RunResult& r, double dmax) {
       for (double x = x0 + 10; x < xw - 4; x += 18) {
         arrows += "M" + f1(x) + " " + f1(kTop - 12) + "V" + f1(kTop - 2) + "l-2.5 -4m2.5 4l2.5 -4";
       }
-      o += "<g class=\"load\"><path d=\"" + arrows + "\"/><text x=\"" + f1(x0 + 2) + "\" y=\"" +
-           f1(kTop - 15) + "\">q " + number(si.uniform_pressure * s.strength_f, 3) + " " +
-           s.strength + "</text></g>";
+      o += "<g class=\"load\"><path d=\"" + arrows + "\"/>" +
+           text_at("", "q " + number(si.uniform_pressure * s.strength_f, 3) + " " + s.strength,
+                   x0 + 2, kTop - 14, 10.5, false) +
+           "</g>";
     }
     for (const SurchargeInput& q : si.surcharges) {
       const double x = xw - q.distance * s.len_to_depth * k;
@@ -519,13 +605,13 @@ std::string elevation(const RunResult& r, double dmax) {
     const std::size_t room = static_cast<std::size_t>((x1 - xw - 8) / 7.2);
     std::string shown = w.name;
     if (shown.size() > room && room > 1) shown = shown.substr(0, room - 1) + "…";
+    labels.block(Layout::box(shown, xw + 6, Y((w.top + w.bottom) / 2) + 4, 11, false));
     o += "<text class=\"section\" x=\"" + f1(xw + 6) + "\" y=\"" +
          f1(Y((w.top + w.bottom) / 2) + 4) + "\"><title>" + escape(w.name) + "</title>" +
          escape(shown) + "</text>";
   }
-  o += "<text class=\"section end\" x=\"" + f1(xw - 6) + "\" y=\"" +
-       f1(Y(last->input.wall_length) - 3) + "\">tip " + number(last->input.wall_length, 3) + " " +
-       s.depth + "</text>";
+  o += text_at("section", "tip " + number(last->input.wall_length, 3) + " " + s.depth, xw - 6,
+               Y(last->input.wall_length) - 8, 11, true);
   // Tie-backs (of every stage that has them, once each).
   std::set<std::pair<double, double>> drawn;
   for (const ProblemResult& p : r.problems) {
@@ -537,11 +623,15 @@ std::string elevation(const RunResult& r, double dmax) {
       o += "<g class=\"tieback\"><path d=\"M" + f1(xw) + " " + f1(Y(t.depth)) + "L" + f1(xa) + " " +
            f1(ya) + "\"/><path class=\"anchor\" d=\"M" + f1(xa) + " " + f1(ya) + "L" +
            f1(xa - 0.35 * L * std::cos(a)) + " " + f1(ya + 0.35 * L * std::sin(a)) + "\"/>";
-      o += "<text class=\"end\" x=\"" + f1(xw - 5) + "\" y=\"" + f1(Y(t.depth) - 15) + "\">T" +
-           std::to_string(t.number) + " at " + number(t.depth, 3) + " " + s.depth + ", " +
-           plain(t.angle) + "° down</text><text class=\"end\" x=\"" + f1(xw - 5) + "\" y=\"" +
-           f1(Y(t.depth) - 4) + "\">" + plain(t.spacing) + " " + s.depth + " c/c, lock-off " +
-           number(t.prestress, 4) + " " + escape(p.units.force) + "</text></g>";
+      o += text_at("",
+                   "T" + std::to_string(t.number) + " at " + number(t.depth, 3) + " " + s.depth +
+                       ", " + plain(t.angle) + "° down",
+                   xw - 5, Y(t.depth) - 16.5, 10.5, true) +
+           text_at("",
+                   plain(t.spacing) + " " + s.depth + " c/c, lock-off " + number(t.prestress, 4) +
+                       " " + p.units.force,
+                   xw - 5, Y(t.depth) - 4, 10.5, true) +
+           "</g>";
     }
   }
   // Distributed loads: each chain of records (CONTD 2 going on into the
@@ -561,10 +651,12 @@ std::string elevation(const RunResult& r, double dmax) {
       const double xa = xw - 3 - q0 * scale, xb = xw - 3 - q1 * scale;
       std::string arrows = "M" + f1(xw - 3) + " " + f1(Y(d0)) + "L" + f1(xa) + " " + f1(Y(d0)) +
                            "L" + f1(xb) + " " + f1(Y(d1)) + "L" + f1(xw - 3) + " " + f1(Y(d1));
-      o += "<g class=\"load\"><path d=\"" + arrows + "\"/><text class=\"end\" x=\"" +
-           f1(std::min(xa, xb) - 3) + "\" y=\"" + f1(Y((d0 + d1) / 2)) + "\">Q " + number(q0, 3) +
-           (q1 != q0 ? " to " + number(q1, 3) : std::string()) + " " + escape(last->units.force) +
-           "/station</text></g>";
+      o += "<g class=\"load\"><path d=\"" + arrows + "\"/></g>";
+      pending.push_back({"load",
+                         "Q " + number(q0, 3) +
+                             (q1 != q0 ? " to " + number(q1, 3) : std::string()) + " " +
+                             last->units.force + "/station",
+                         std::min(xa, xb) - 3, Y((d0 + d1) / 2) + 3, true});
       i = j + 1;
     }
   }
@@ -573,9 +665,10 @@ std::string elevation(const RunResult& r, double dmax) {
     const double ya = Y(sp.top), yb = Y(sp.bottom);
     const double ym = (ya + yb) / 2;
     o += "<g class=\"support\"><path d=\"M" + f1(xw + 3) + " " + f1(ym) +
-         "h6l3 -4l4 8l4 -8l4 8l3 -4h6M" + f1(xw + 33) + " " + f1(ym - 8) + "v16\"/><text x=\"" +
-         f1(xw + 37) + "\" y=\"" + f1(ym + 4) + "\">support S " + plain(sp.S) +
-         (sp.R != 0 ? ", R " + plain(sp.R) : "") + "</text></g>";
+         "h6l3 -4l4 8l4 -8l4 8l3 -4h6M" + f1(xw + 33) + " " + f1(ym - 8) + "v16\"/>" +
+         text_at("", "support S " + plain(sp.S) + (sp.R != 0 ? ", R " + plain(sp.R) : ""), xw + 37,
+                 ym + 4, 10.5, false) +
+         "</g>";
   }
   for (const HeldPointInput& h : last->input.held_points) {
     const double y = Y(h.depth);
@@ -583,12 +676,25 @@ std::string elevation(const RunResult& r, double dmax) {
                        : h.CASE == 2 ? "held: slope"
                                      : "held: deflection and slope";
     o += "<g class=\"held\"><rect x=\"" + f1(xw - 5) + "\" y=\"" + f1(y - 5) +
-         "\" width=\"10\" height=\"10\"/><text class=\"end\" x=\"" + f1(xw - 8) + "\" y=\"" +
-         f1(y + (h.depth > dmax * 0.9 ? -16 : 14)) + "\">" + what + "</text></g>";
+         "\" width=\"10\" height=\"10\"/></g>";
+    labels.block({xw - 6, y - 6, xw + 6, y + 6});
+    pending.push_back({"held", what, xw - 8, y + 4, true});
   }
   if (!below.empty()) {
-    o += "<text class=\"sub\" x=\"" + f1(x0 + 2) + "\" y=\"" + f1(H - 3) +
-         "\">water tables below the tip: " + escape(below) + "</text>";
+    o += text_at("sub", "water tables below the tip: " + below, x0 + 2, H - 3, 11, false);
+  }
+  // The level labels: just above their line, else just below, else
+  // further off, whichever is first clear of everything else.
+  for (const LevelLabel& l : pending) {
+    std::vector<double> at;
+    for (int n = 0; n < 6; ++n) {
+      for (double y : {l.y - 3 - 12.5 * n, l.y + 11 + 12.5 * n}) {
+        if (y > 22 && y < H - 2) at.push_back(y);
+      }
+    }
+    const double y = labels.place(l.text, l.x, 10.5, l.end, at);
+    o += "<g class=\"" + l.cls + "\"><text class=\"level-label" + (l.end ? " end" : "") +
+         "\" x=\"" + f1(l.x) + "\" y=\"" + f1(y) + "\">" + escape(l.text) + "</text></g>";
   }
   // Depth axis on the wall line's scale.
   const html::Ticks ty = html::nice_ticks(0, dmax, 10);
@@ -614,13 +720,17 @@ std::string legend(const RunResult& r) {
   }
   o += "<span><svg class=\"swatch\" width=\"30\" height=\"14\" aria-hidden=\"true\"><rect x=\"2\" "
        "y=\"2\" width=\"26\" height=\"10\" fill=\"#cfcfcf\"/></svg>envelope over the stages</span>";
+  o += "<span><svg class=\"swatch\" width=\"30\" height=\"14\" aria-hidden=\"true\"><path "
+       "d=\"M2 7H28\" stroke=\"#000\" stroke-width=\"1\" stroke-dasharray=\"7 3\"/></svg>thin line "
+       "across a diagram: a stage's excavation level, in its style</span>";
   return o + "</div>";
 }
 
 std::string diagrams(const RunResult& r) {
   if (r.problems.empty()) return "";
   const double dmax = deepest(r);
-  const Show s = show_for(r.problems.front());
+  const bool pile = !single_pile_reason(r).empty();
+  const Show s = show_for(r.problems.front(), pile);
   Chart defl = depth_chart("deflection", "Deflection", s.defl, s.depth, dmax);
   Chart mom = depth_chart("moment", "Bending moment", s.moment_w, s.depth, dmax);
   Chart shear = depth_chart("shear", "Shear", s.shear_w, s.depth, dmax);
@@ -628,7 +738,7 @@ std::string diagrams(const RunResult& r) {
   Chart press = depth_chart("pressure", "Earth pressure on the wall", s.press_w, s.depth, dmax);
   for (std::size_t i = 0; i < r.problems.size(); ++i) {
     const ProblemResult& p = r.problems[i];
-    const Show ps = show_for(p);
+    const Show ps = show_for(p, pile);
     const html::LineStyle style = html::stage_style(static_cast<int>(i));
     const std::string key = std::to_string(p.index);
     const std::string name = stage_name(p, r.problems.size());
@@ -642,10 +752,10 @@ std::string diagrams(const RunResult& r) {
     };
     if (!p.stations.empty()) {
       line(defl, [&](const StationResult& st) { return st.deflection * ps.defl_f; });
-      line(mom, [&](const StationResult& st) { return per_width(st.moment, ps.moment_f, p.WSPC); });
-      line(shear, [&](const StationResult& st) { return per_width(st.shear, ps.shear_f, p.WSPC); });
+      line(mom, [&](const StationResult& st) { return shown(ps, st.moment, ps.moment_f, p.WSPC); });
+      line(shear, [&](const StationResult& st) { return shown(ps, st.shear, ps.shear_f, p.WSPC); });
       line(soil, [&](const StationResult& st) {
-        return per_width(st.soil_reaction, ps.press_f, p.WSPC);
+        return shown(ps, st.soil_reaction, ps.press_f, p.WSPC);
       });
     } else if (!p.last_deflection.empty() && p.input.given) {
       ChartLine l;
@@ -665,17 +775,30 @@ std::string diagrams(const RunResult& r) {
       l.style = style;
       l.label = name;
       for (const PressurePoint& q : p.pressure) {
-        l.points.push_back({per_width(q.load, ps.press_f, p.WSPC), q.depth * ps.len_to_depth});
+        l.points.push_back({shown(ps, q.load, ps.press_f, p.WSPC), q.depth * ps.len_to_depth});
       }
       press.lines.push_back(std::move(l));
     }
   }
+  // The excavation level of every stage, across every diagram in its style.
+  for (std::size_t i = 0; i < r.problems.size(); ++i) {
+    const ProblemResult& p = r.problems[i];
+    if (!p.input.given) continue;
+    html::Chart::Level lv;
+    lv.depth = p.input.soil.given ? p.input.soil.excavation : p.input.HW;
+    lv.key = std::to_string(p.index);
+    lv.style = html::stage_style(static_cast<int>(i));
+    lv.label = stage_name(p, r.problems.size()) + ": excavation level " + number(lv.depth, 3) +
+               " " + s.depth;
+    for (Chart* c : {&defl, &mom, &shear, &soil, &press}) c->levels.push_back(lv);
+  }
   std::string o = "<section id=\"diagrams\"><h2>Wall and diagrams against depth</h2>";
   o += "<p class=\"units\">Depth in " + s.depth +
-       " below the top of the wall, the same scale in "
-       "every column. Deflection positive toward the excavation; moment, shear, soil reaction "
-       "and pressure per unit width of wall. Soil reaction is negative where the soil in front "
-       "of the wall pushes back.</p>";
+       " below the top of the wall, the same scale in every column. Deflection positive toward "
+       "the excavation; moment, shear, soil reaction and pressure " +
+       std::string(pile ? "per pile (the analysed element), not per unit width of wall"
+                        : "per unit width of wall") +
+       ". Soil reaction is negative where the soil in front of the wall pushes back.</p>";
   o += legend(r);
   o += "<div class=\"diagrams\"><div class=\"col wide\">" + elevation(r, dmax) + "</div>";
   for (Chart* c : {&defl, &mom, &shear, &soil, &press}) {
@@ -696,10 +819,11 @@ std::string diagrams(const RunResult& r) {
 std::string pressure_parts(const RunResult& r) {
   std::string o;
   const double dmax = deepest(r);
-  int shown = 0;
+  const bool pile = !single_pile_reason(r).empty();
+  int count = 0;
   for (const ProblemResult& p : r.problems) {
     if (p.pressure.empty()) continue;
-    const Show s = show_for(p);
+    const Show s = show_for(p, pile);
     Chart c =
         depth_chart("pressure_parts", stage_name(p, r.problems.size()), s.press_w, s.depth, dmax);
     c.width = 250;
@@ -737,7 +861,7 @@ std::string pressure_parts(const RunResult& r) {
       for (const PressurePoint& q : p.pressure) {
         const double v = q.*(part.a) + (part.b ? q.*(part.b) : 0.0);
         nonzero = nonzero || v != 0.0;
-        l.points.push_back({per_width(v, s.press_f, p.WSPC), q.depth * s.len_to_depth});
+        l.points.push_back({shown(s, v, s.press_f, p.WSPC), q.depth * s.len_to_depth});
       }
       if (!nonzero && std::string(part.key) != "load") continue;
       legend_html += "<span>" + html::style_swatch(part.style) + part.label + "</span>";
@@ -745,11 +869,13 @@ std::string pressure_parts(const RunResult& r) {
     }
     o += "<figure class=\"small\">" + html::render(c) + "<figcaption class=\"legend\">" +
          legend_html + "</figcaption></figure>";
-    ++shown;
+    ++count;
   }
-  if (shown == 0) return "";
+  if (count == 0) return "";
   return "<section id=\"pressure\"><h2>Earth pressure on the wall, by part</h2><p "
-         "class=\"units\">Per unit width of wall. The total is what loads the wall; with an "
+         "class=\"units\">" +
+         std::string(pile ? "Per pile (the analysed element)." : "Per unit width of wall.") +
+         " The total is what loads the wall; with an "
          "apparent-pressure envelope the soil and uniform surcharge parts are replaced by it.</p>"
          "<div class=\"smalls\">" +
          o + "</div></section>";
@@ -785,6 +911,13 @@ std::string py_curves(const RunResult& r) {
     const double dh = p.input.given ? p.input.DH : 0;
     const double exc = p.input.given ? p.input.HW / s.len_to_depth : 0;  // grid length unit
     std::vector<std::string> layer_of(p.springs.size());
+    // Curve generation goes on down the soil profile below the tip; the wall
+    // never meets those curves, so they are not among the chosen depths.
+    const int tip = p.input.given ? p.input.NI : std::numeric_limits<int>::max();
+    std::vector<double> beyond;
+    for (const SpringCurve& sc : p.springs) {
+      if (sc.first_station > tip) beyond.push_back(sc.first_station * dh * s.len_to_depth);
+    }
     if (!p.py_layers.empty() && dh > 0) {
       // The curves come layer by layer, downward; a station on a boundary
       // carries one curve for each layer it closes and opens.
@@ -799,6 +932,7 @@ std::string py_curves(const RunResult& r) {
           ++L;
         }
         if (below < p.py_layers[L].top - 1e-9) continue;  // a spring above the excavation
+        if (p.springs[i].first_station > tip) continue;
         in[L].push_back(i);
         layer_of[i] = p.py_layers[L].model;
       }
@@ -812,9 +946,13 @@ std::string py_curves(const RunResult& r) {
       }
     }
     if (chosen.empty()) {
-      const std::size_t n = p.springs.size(), want = std::min<std::size_t>(5, n);
+      std::vector<std::size_t> on_wall;
+      for (std::size_t i = 0; i < p.springs.size(); ++i) {
+        if (p.springs[i].first_station <= tip) on_wall.push_back(i);
+      }
+      const std::size_t n = on_wall.size(), want = std::min<std::size_t>(5, n);
       for (std::size_t k = 0; k < want; ++k) {
-        const std::size_t i = want == 1 ? 0 : k * (n - 1) / (want - 1);
+        const std::size_t i = on_wall[want == 1 ? 0 : k * (n - 1) / (want - 1)];
         if (std::find(chosen.begin(), chosen.end(), i) == chosen.end()) chosen.push_back(i);
       }
     }
@@ -836,8 +974,8 @@ std::string py_curves(const RunResult& r) {
       l.key = std::to_string(sc.first_station);
       l.style = html::stage_style(k++);
       const double depth = sc.first_station * dh * s.len_to_depth;
-      l.label = "station " + std::to_string(sc.first_station) +
-                (dh > 0 ? ", " + number(depth, 3) + " " + s.depth : "") +
+      l.label = (dh > 0 ? "at " + number(depth, 3) + " " + s.depth
+                        : "station " + std::to_string(sc.first_station)) +
                 (layer_of[i].empty() ? "" : " (" + layer_of[i] + ")");
       for (std::size_t j = 0; j < sc.y.size() && j < sc.p.size(); ++j) {
         l.points.push_back({sc.y[j] * s.defl_f, sc.p[j]});
@@ -845,12 +983,21 @@ std::string py_curves(const RunResult& r) {
       legend_html += "<span>" + html::style_swatch(l.style) + escape(l.label) + "</span>";
       c.lines.push_back(std::move(l));
     }
+    if (!beyond.empty()) {
+      legend_html += "<span class=\"below-tip\">" + std::to_string(beyond.size()) + " curve" +
+                     (beyond.size() == 1 ? "" : "s") + " generated below the tip (" +
+                     number(beyond.front(), 3) +
+                     (beyond.size() > 1 ? " to " + number(beyond.back(), 3) : "") + " " + s.depth +
+                     ") not shown: the wall ends at " + number(p.input.wall_length, 3) + " " +
+                     s.depth + "</span>";
+    }
     o += "<figure class=\"small py\">" + html::render(c) + "<figcaption class=\"legend\">" +
          legend_html + "</figcaption></figure>";
   }
   if (o.empty()) return "";
   return "<section id=\"py\"><h2>p-y curves</h2><p class=\"units\">A few curves per soil layer "
-         "(its first, middle and last depth), both sides of the wall joined as the solver uses "
+         "(its first, middle and last depth along the wall), labelled by their depth below the "
+         "top of the wall, both sides of the wall joined as the solver uses "
          "them, after p- and y-multipliers; p per unit length of the analysed element.</p>"
          "<div class=\"smalls\">" +
          o + "</div></section>";
@@ -1174,8 +1321,6 @@ svg .grid path{stroke:#ddd;stroke-width:0.8}
 svg .axis path{stroke:#111;stroke-width:1.2;fill:none}
 svg .zero{stroke:#555;stroke-width:1}
 svg .envelope{fill:#cfcfcf;stroke:none}
-svg .mark path{stroke:#777;stroke-dasharray:3 3}
-svg .mark text{text-anchor:end;font-size:10px}
 svg .wall{fill:#333}
 svg .layer{stroke:none}
 svg .boundary{stroke:#8a7b5c;stroke-width:0.8}
@@ -1224,11 +1369,12 @@ std::string to_html(const RunResult& r, const HtmlOptions& opt) {
        " · " + escape(opt.date) + " · input " + escape(opt.source);
   if (!r.problems.empty()) {
     const ProblemResult& p = r.problems.front();
-    const Show s = show_for(p);
-    o += " · units: depths in " + s.depth + ", deflections in " + s.defl +
-         ", diagrams per unit width (" + s.moment_w + ", " + s.shear_w + ", " + s.press_w +
-         "); element values in " + escape(p.units.moment) + ", " + escape(p.units.force) +
-         " as the report prints them";
+    const bool pile = !single_pile_reason(r).empty();
+    const Show s = show_for(p, pile);
+    o += " · units: depths in " + s.depth + ", deflections in " + s.defl + ", diagrams " +
+         (pile ? "per pile" : "per unit width") + " (" + s.moment_w + ", " + s.shear_w + ", " +
+         s.press_w + "); element values in " + escape(p.units.moment) + ", " +
+         escape(p.units.force) + " as the report prints them";
   }
   o += "</p></header>";
   o += banner(r);

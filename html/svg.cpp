@@ -242,13 +242,6 @@ std::string render(const Chart& ch) {
     o += "<path d=\"M" + c(left) + " " + c(Y(v)) + "H" + c(left + pw) + "\"/>";
   }
   o += "</g>";
-  // Marks (excavation levels and the like).
-  for (const auto& [depth, label] : ch.marks) {
-    if (depth < y0 || depth > y1) continue;
-    o += "<g class=\"mark\"><path d=\"M" + c(left) + " " + c(Y(depth)) + "H" + c(left + pw) +
-         "\"/><text x=\"" + c(left + pw - 2) + "\" y=\"" + c(Y(depth) - 2) + "\">" + escape(label) +
-         "</text></g>";
-  }
   // Envelope.
   if (!ch.band_y.empty()) {
     std::string d;
@@ -259,6 +252,14 @@ std::string render(const Chart& ch) {
       d += "L" + c(X(ch.band_min[i])) + " " + c(Y(ch.band_y[i]));
     }
     o += "<path class=\"envelope\" d=\"" + d + "Z\"/>";
+  }
+  // Levels (the excavation of each stage), over the envelope and under the
+  // lines of the results.
+  for (const Chart::Level& lv : ch.levels) {
+    if (!std::isfinite(lv.depth) || lv.depth < y0 || lv.depth > y1) continue;
+    o += "<path class=\"level\" data-key=\"" + escape(lv.key) + "\" d=\"M" + c(left) + " " +
+         c(Y(lv.depth)) + "H" + c(left + pw) + "\"" + stroke_attrs(lv.style, 1.0) +
+         " opacity=\"0.85\"><title>" + escape(lv.label) + "</title></path>";
   }
   // Zero line.
   if (tx.lo < 0 && tx.hi > 0) {
@@ -328,6 +329,38 @@ std::string render(const Chart& ch) {
   o += "<text class=\"label\" transform=\"translate(13 " + c(top + ph / 2) + ") rotate(-90)\">" +
        escape(ch.y_label) + "</text></g>";
   return o + "</svg>";
+}
+
+LabelLayout::Box LabelLayout::box(const std::string& text, double x, double y, double font_px,
+                                  bool end_anchor) {
+  // Width from the count of characters (UTF-8 continuation bytes do not
+  // count) at a generous average advance of the sans-serif face.
+  std::size_t chars = 0;
+  for (unsigned char ch : text) chars += (ch & 0xC0) != 0x80 ? 1 : 0;
+  const double w = static_cast<double>(chars) * 0.62 * font_px;
+  const double x0 = end_anchor ? x - w : x;
+  // Ascent and descent of the face: the box a browser gives the text.
+  return Box{x0 - 1, y - 0.93 * font_px, x0 + w + 1, y + 0.24 * font_px};
+}
+
+bool LabelLayout::overlap(const Box& a, const Box& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+double LabelLayout::place(const std::string& text, double x, double font_px, bool end_anchor,
+                          const std::vector<double>& baselines) {
+  if (baselines.empty()) return 0;
+  for (double y : baselines) {
+    const Box b = box(text, x, y, font_px, end_anchor);
+    bool free = true;
+    for (const Box& other : boxes_) free = free && !overlap(b, other);
+    if (free) {
+      boxes_.push_back(b);
+      return y;
+    }
+  }
+  boxes_.push_back(box(text, x, baselines.front(), font_px, end_anchor));
+  return baselines.front();
 }
 
 }  // namespace kestra::html

@@ -65,10 +65,37 @@ struct Chart {
   // Shaded envelope: for each y (depth), the least and greatest x.
   std::vector<double> band_y, band_min, band_max;
   std::string note;  // shown in the plot area (e.g. why it is empty)
-  // Horizontal marks across the plot (depth, label), e.g. the excavation.
-  std::vector<std::pair<double, std::string>> marks;
+  // Thin horizontal lines across the plot in a stage's style, e.g. the
+  // excavation level of each stage; the label is their tooltip.
+  struct Level {
+    double depth = 0.0;
+    std::string key, label;
+    LineStyle style{"#000", "", 'o'};
+  };
+  std::vector<Level> levels;
 };
 
 std::string render(const Chart& c);
+
+// One-line labels laid out so that none covers another: each goes to the
+// first of its candidate baselines where its box is free.
+class LabelLayout {
+ public:
+  struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  // The box of `text` at baseline y: start-anchored at x, or ending at x.
+  static Box box(const std::string& text, double x, double y, double font_px, bool end_anchor);
+  static bool overlap(const Box& a, const Box& b);
+  // Something already drawn that labels must keep off.
+  void block(const Box& b) { boxes_.push_back(b); }
+  // The first candidate baseline where the label is free (the first one
+  // when none is); the label's box is kept.
+  double place(const std::string& text, double x, double font_px, bool end_anchor,
+               const std::vector<double>& baselines);
+
+ private:
+  std::vector<Box> boxes_;
+};
 
 }  // namespace kestra::html

@@ -42,7 +42,7 @@ const char* const kProbe = R"js((() => {
       xticks: [...svg.querySelectorAll('g.axis.x text.tick')].map(t => t.textContent),
       yticks: [...svg.querySelectorAll('g.axis.y text.tick')].map(t => t.textContent),
       xlabel: (svg.querySelector('g.axis.x text.label') || {}).textContent || '',
-      stages: keys('path.stage'), failed: keys('path.failed'),
+      stages: keys('path.stage'), failed: keys('path.failed'), levels: keys('path.level'),
       envelope: svg.querySelectorAll('path.envelope').length,
       width: b.width, height: b.height, left: b.left, right: b.right});
   }
@@ -55,6 +55,11 @@ const char* const kProbe = R"js((() => {
     out.nums.push({q: n.dataset.q, problem: +n.dataset.problem, value: n.dataset.value,
                    sig: +n.dataset.sig, text: n.textContent});
   }
+  // The labels of the wall elevation, as laid out on the screen.
+  out.labels = [...document.querySelectorAll('svg.elevation text')].map(t => {
+    const r = t.getBoundingClientRect();
+    return {text: t.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+  });
   const v = document.getElementById('verdict');
   out.verdict = v ? v.dataset.verdict : '';
   out.verdictTop = v ? v.getBoundingClientRect().top : -1;
@@ -63,11 +68,14 @@ const char* const kProbe = R"js((() => {
   return out;
 })())js";
 
-Page render(const std::string& name) {
+// An example by its name, or a test input by its path (tests/data/...).
+Page render(const std::string& example) {
   Page page;
   test::ScratchDir dir;
   RunPaths paths;
-  paths.input = test::source_path("examples/" + name + ".dat").string();
+  const bool path = example.find('/') != std::string::npos;
+  paths.input = test::source_path(path ? example : "examples/" + example + ".dat").string();
+  const std::string name = std::filesystem::path(paths.input).stem().string();
   paths.report = (dir / "report.out").string();
   paths.py_curves = (dir / "py.tmp").string();
   paths.pressure = (dir / "pressure.tmp").string();
@@ -114,6 +122,7 @@ const json* chart(const Page& p, const std::string& id) {
 
 struct BrowserCase {
   const char* name;
+  const char* input;  // an example's name, or the path of a test input
 };
 
 class HtmlInBrowser : public ::testing::TestWithParam<BrowserCase> {
@@ -127,7 +136,7 @@ class HtmlInBrowser : public ::testing::TestWithParam<BrowserCase> {
 };
 
 TEST_P(HtmlInBrowser, LoadsCleanlyFitsThePageAndDrawsEveryStage) {
-  const Page p = render(GetParam().name);
+  const Page p = render(GetParam().input);
   EXPECT_TRUE(p.errors.empty()) << p.errors.front();
   EXPECT_TRUE(p.requests.empty()) << "the page fetched " << p.requests.front();
   ASSERT_GT(p.png.size(), 8u);
@@ -155,9 +164,10 @@ TEST_P(HtmlInBrowser, LoadsCleanlyFitsThePageAndDrawsEveryStage) {
   // One line per stage in every diagram: the converged stages' results, the
   // last iteration of a failed one in the deflection diagram, the earth
   // pressure of every stage that has one; the envelope once there are two.
-  std::vector<std::string> converged, failed_with_last, with_pressure;
+  std::vector<std::string> converged, failed_with_last, with_pressure, with_input;
   for (const ProblemResult& pr : p.result.problems) {
     const std::string key = std::to_string(pr.index);
+    if (pr.input.given) with_input.push_back(key);
     if (!pr.stations.empty()) converged.push_back(key);
     if (pr.stations.empty() && !pr.last_deflection.empty()) failed_with_last.push_back(key);
     if (!pr.pressure.empty()) with_pressure.push_back(key);
@@ -173,6 +183,23 @@ TEST_P(HtmlInBrowser, LoadsCleanlyFitsThePageAndDrawsEveryStage) {
     EXPECT_EQ(c->at("envelope").get<std::size_t>(), want.size() >= 2 ? 1u : 0u);
     EXPECT_EQ(c->at("failed").get<std::vector<std::string>>(),
               std::string(id) == "deflection" ? failed_with_last : std::vector<std::string>{});
+    // Every stage's excavation level across every diagram.
+    EXPECT_EQ(c->at("levels").get<std::vector<std::string>>(), with_input);
+  }
+
+  // No label of the wall elevation covers another (a pixel of slack for
+  // the edges of the glyphs).
+  const json& labels = p.dom.at("labels");
+  ASSERT_FALSE(labels.empty());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      const json &a = labels[i], &b = labels[j];
+      const bool apart = a.at("right").get<double>() <= b.at("left").get<double>() + 1 ||
+                         b.at("right").get<double>() <= a.at("left").get<double>() + 1 ||
+                         a.at("bottom").get<double>() <= b.at("top").get<double>() + 1 ||
+                         b.at("bottom").get<double>() <= a.at("top").get<double>() + 1;
+      EXPECT_TRUE(apart) << a.at("text") << " covers " << b.at("text");
+    }
   }
 
   // The summary's numbers are the result's, shown to the report's digits.
@@ -226,12 +253,15 @@ TEST_P(HtmlInBrowser, LoadsCleanlyFitsThePageAndDrawsEveryStage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, HtmlInBrowser,
-                         ::testing::Values(BrowserCase{"staged_excavation_english"},
-                                           BrowserCase{"ymax_exceeded_si"},
-                                           BrowserCase{"basement_wall_tapered_si"},
-                                           BrowserCase{"two_tiebacks_envelope_si"}),
-                         [](const auto& test_info) { return std::string(test_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Examples, HtmlInBrowser,
+    ::testing::Values(BrowserCase{"staged_excavation_english", "staged_excavation_english"},
+                      BrowserCase{"ymax_exceeded_si", "ymax_exceeded_si"},
+                      BrowserCase{"basement_wall_tapered_si", "basement_wall_tapered_si"},
+                      BrowserCase{"two_tiebacks_envelope_si", "two_tiebacks_envelope_si"},
+                      // Water on both sides and the excavation at the head of the pile.
+                      BrowserCase{"single_pile_si", "tests/data/single_pile_si.dat"}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // The staged excavation: each stage's maximum moment and tie-back force
 // read on the page equal those the report prints.

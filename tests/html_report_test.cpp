@@ -91,6 +91,159 @@ TEST(HtmlPage, TextFromTheInputCannotBreakThePageAndNothingIsFetched) {
   EXPECT_LT(page.find("data-verdict=\"failed\""), page.find("id=\"summary\""));
 }
 
+// A converged SI problem of five stations, 1 m apart, with the moments given.
+ProblemResult wall_with_moments(const std::vector<double>& moments) {
+  ProblemResult p;
+  p.index = 1;
+  p.KUNIT = 2;
+  p.units.depth = "m", p.units.length = "m", p.units.moment = "kN-m", p.units.force = "kN";
+  p.units.line_load = "kN/m";
+  p.WSPC = 1.0;
+  p.status = ProblemStatus::converged;
+  p.input.given = true;
+  p.input.NI = static_cast<int>(moments.size()) - 1;
+  p.input.DH = 1.0;
+  p.input.wall_length = p.input.NI;
+  for (std::size_t i = 0; i < moments.size(); ++i) {
+    StationResult st;
+    st.station = static_cast<int>(i);
+    st.depth = static_cast<double>(i);
+    st.moment = moments[i];
+    st.shear = 10.0;
+    p.stations.push_back(st);
+  }
+  return p;
+}
+
+std::string page_of(const ProblemResult& p) {
+  RunResult r;
+  r.problems.push_back(p);
+  return to_html(r, {"0.1.0", "analysed 2026-03-07 09:05", "wall.dat"});
+}
+
+TEST(HtmlSummary, AMomentThatIsOnlyRoundOffShowsAsNone) {
+  struct Case {
+    double negative;  // the most negative moment of a wall whose largest is 92.1 kN-m
+    bool shown;
+  };
+  const Case cases[] = {
+      {-6.193e-14, false},  // a cantilever's zero head moment, as the solver leaves it
+      {-9.2e-8, false},     // just below 1e-9 of 92.1
+      {-9.3e-8, true},      // just above: a value, however small
+      {-1.373, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.negative);
+    const std::string page = page_of(wall_with_moments({0.0, c.negative, 40.0, 92.1, 20.0}));
+    EXPECT_EQ(page.find("data-q=\"moment_neg\"") != std::string::npos, c.shown);
+    EXPECT_EQ(page.find("data-round-off=\"moment_neg\">—") != std::string::npos, !c.shown);
+    EXPECT_NE(page.find("data-q=\"moment_pos\" data-problem=\"1\" data-value=\"92.099"),
+              std::string::npos);
+    EXPECT_NE(page.find("round-off of the solution, not a result"), std::string::npos);
+  }
+  // A wall bent one way only has no negative moment at all.
+  const std::string page = page_of(wall_with_moments({0.0, 10.0, 40.0, 92.1, 0.0}));
+  EXPECT_EQ(page.find("data-q=\"moment_neg\""), std::string::npos);
+}
+
+TEST(HtmlSummary, ASinglePileIsShownPerPileNotPerUnitWidth) {
+  struct Case {
+    const char* what;
+    int KEP;
+    double WA, WP, WSPC;
+    bool pile;
+  };
+  const Case cases[] = {
+      {"bored piles 1.25 widths apart", 2, 0.75, 0.6, 0.75, false},
+      {"soldier piles 3.33 widths apart", 2, 2.0, 0.6, 2.0, true},
+      {"piles at exactly 3.1 widths", 2, 3.1, 1.0, 3.1, true},
+      {"a pile alone under a head load", 0, 0.6, 0.6, 0.6, true},
+      {"no earth pressure, a wider element", 0, 1.0, 0.6, 1.0, false},
+      {"earth pressure given as a table", 1, 0.6, 0.6, 0.6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProblemResult p = wall_with_moments({0.0, -2.0, 40.0, 92.1, 20.0});
+    p.input.KEP = c.KEP;
+    p.input.soil.given = true;
+    p.input.soil.WA = c.WA, p.input.soil.WP = c.WP;
+    p.WSPC = c.WSPC;
+    const std::string page = page_of(p);
+    EXPECT_EQ(page.find("diagrams per pile (kN-m per pile, kN per pile, kN/m per pile)") !=
+                  std::string::npos,
+              c.pile);
+    EXPECT_EQ(page.find("the element is one pile") != std::string::npos, c.pile);
+    // No value per unit width of wall anywhere on a pile's page.
+    EXPECT_EQ(page.find("kN·m/m") == std::string::npos, c.pile);
+    // Per width: 92.1 kN-m over the element's width.
+    EXPECT_EQ(
+        page.find("<b>" + html::number(92.1 / c.WSPC, 3) + " kN·m/m</b>") != std::string::npos,
+        !c.pile);
+  }
+}
+
+TEST(HtmlLabels, LabelsWantedAtOneLevelAreLaidOutApart) {
+  html::LabelLayout layout;
+  layout.block(html::LabelLayout::box("retained side", 8, 32, 11, false));
+  std::vector<html::LabelLayout::Box> placed;
+  // Water on both sides and the excavation, all at the top of the wall.
+  const struct {
+    const char* text;
+    double x;
+    bool end;
+  } labels[] = {{"Problem: 0.00 m", 352, true},
+                {"water 0.00 m", 104, false},
+                {"water 0.00 m", 284, false},
+                {"Q 50.0 kN/station", 150, true},
+                {"Stage 2: 0.00 m", 352, true}};
+  for (const auto& l : labels) {
+    const double y = layout.place(l.text, l.x, 10.5, l.end, {55, 69, 43.5, 80.5, 32, 92});
+    placed.push_back(html::LabelLayout::box(l.text, l.x, y, 10.5, l.end));
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_FALSE(html::LabelLayout::overlap(
+        placed[i], html::LabelLayout::box("retained side", 8, 32, 11, false)));
+    for (std::size_t j = i + 1; j < placed.size(); ++j) {
+      EXPECT_FALSE(html::LabelLayout::overlap(placed[i], placed[j]))
+          << labels[i].text << " / " << labels[j].text;
+    }
+  }
+}
+
+// A pile whose sand goes on below its tip: curve generation makes a curve
+// at 10.5 m for a 10 m pile, which the wall never meets.
+TEST(HtmlPyCurves, CurvesAreLabelledByDepthAndNoneBelowTheTipIsChosen) {
+  ScratchDir dir;
+  RunPaths paths;
+  paths.input = test::source_path("tests/data/single_pile_si.dat").string();
+  paths.report = (dir / "pile.out").string();
+  paths.py_curves = (dir / "py.tmp").string();
+  paths.pressure = (dir / "pressure.tmp").string();
+  Engine engine;
+  const RunResult r = engine.run(paths, [] { return LocalTime{2026, 3, 7, 9, 5, 3}; });
+  ASSERT_EQ(r.problems.size(), 1u);
+  const ProblemResult& p = r.problems[0];
+  ASSERT_EQ(p.status, ProblemStatus::converged);
+  ASSERT_EQ(p.input.NI, 40);
+  bool below_tip = false;
+  for (const SpringCurve& c : p.springs) below_tip = below_tip || c.first_station > 40;
+  ASSERT_TRUE(below_tip) << "the fixture no longer has a curve below the tip";
+  const std::string page = to_html(r, {"0.1.0", "analysed", "pile.dat"});
+  const std::string py = page.substr(page.find("<section id=\"py\""));
+  EXPECT_EQ(py.find("station "), std::string::npos);
+  EXPECT_NE(py.find("at 0.00 m (sand)"), std::string::npos);
+  EXPECT_NE(py.find("at 5.25 m (sand)"), std::string::npos);
+  EXPECT_EQ(py.find("at 10.5 m"), std::string::npos);
+  EXPECT_NE(py.find("1 curve generated below the tip (10.5 m) not shown: the wall ends at 10.0 m"),
+            std::string::npos);
+  // The deepest curve shown is the deepest on the wall.
+  int deepest = -1;
+  for (const SpringCurve& c : p.springs) {
+    if (c.first_station <= 40) deepest = std::max(deepest, c.first_station);
+  }
+  EXPECT_NE(py.find("data-key=\"" + std::to_string(deepest) + "\""), std::string::npos);
+}
+
 int run_cli(const std::string& args, const std::filesystem::path& cwd) {
   const std::string cmd = "cd '" + cwd.string() + "' && SOURCE_DATE_EPOCH=1772874303 TMPDIR='" +
                           cwd.string() + "' '" + KESTRA_CLI_PATH + "' " + args +
