@@ -73,6 +73,12 @@ std::string advice(const ProblemResult& p) {
              "if that movement is acceptable";
     }
     case ProblemStatus::not_closed:
+      // ITMAX beyond the engine's most iterations was cut (a warning says so):
+      // asking for more would change nothing.
+      if (in.given && in.ITMAX > p.iterations) {
+        return ": check the embedment, the section and the closure tolerance TOL: a wall that "
+               "has not closed after " + std::to_string(p.iterations) + " iterations will not";
+      }
       return ": raise ITMAX (max_iterations), or check the embedment: a wall close to failure "
              "closes slowly";
     case ProblemStatus::not_finite:

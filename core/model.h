@@ -36,6 +36,11 @@ inline constexpr int kMaxDepthPoints = 2000;     // specified active earth press
 // 5 cm in SI): 8,333 ft or 5,000 m of soil, far below any wall, in tables of
 // a few megabytes.
 inline constexpr int kMaxDistributionPoints = 100000;
+// Iterations run at most, whatever ITMAX asks: each writes a row of the
+// iteration log and a record of the history, so an ITMAX of two thousand
+// million on a wall that does not close would fill memory and disk for
+// hours. A wall not closed after this many will not close.
+inline constexpr int kMaxIterations = 10000;
 
 // The magnitudes a real of the input data file may have: those of the
 // single-precision reals the analysis was built on (zero aside). A value

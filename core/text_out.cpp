@@ -132,8 +132,10 @@ void TextOut::note_overflows() {
   }
   const bool row = numbers_only && any_number;
   if (!row) {
-    // A value echoed after its label: "LABEL = ****".
-    const std::size_t eq = line_.find('=');
+    // A value echoed after its label: "LABEL = ****" or "LABEL : ***".
+    std::size_t eq = line_.find('=');
+    if (eq == std::string::npos) eq = line_.find(" : ");
+    if (eq != std::string::npos && line_[eq] == ' ') ++eq;
     if (eq != std::string::npos && !fields.empty()) {
       const std::size_t value = line_.find_first_not_of(' ', eq + 1);
       if (value != std::string::npos && line_[value] == '*') {

@@ -124,6 +124,15 @@ void check_control(TextOut& report, const ControlData& c, int NI_as_given, const
                             ": the wall is analysed " + plain_number(length / scale) +
                             " long (NI x DH)");
   }
+  if (c.ITMAX > kMaxIterations) {
+    write_warning_block(report,
+                        {"MAXIMUM NUMBER OF ITERATIONS ITMAX =" + fmt::I(c.ITMAX, 11) +
+                             " IS MORE THAN" + fmt::I(kMaxIterations, 6),
+                         "AT MOST" + fmt::I(kMaxIterations, 6) + " ITERATIONS ARE RUN"},
+                        "ITMAX " + std::to_string(c.ITMAX) + " is more than " +
+                            std::to_string(kMaxIterations) + ": at most " +
+                            std::to_string(kMaxIterations) + " iterations are run");
+  }
 }
 
 int read_end_record(ListReader& in) {

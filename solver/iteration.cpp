@@ -243,7 +243,7 @@ SolutionSummary iterate(ProblemData& data, TextOut& report, TextOut& log) {
                           std::span<const double>(st.P.data(), n_entries),
                           std::span<const int>(st.code.data(), n_entries)};
 
-  int limit = c.ITMAX;
+  int limit = std::min(c.ITMAX, kMaxIterations);
   if (c.ITMAX == 0) {
     log.separator();
     limit = 1;

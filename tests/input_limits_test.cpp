@@ -179,3 +179,28 @@ TEST(InputLimits, LongLinesAreReadInBoundedMemory) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// An ITMAX of two thousand million on a wall that does not close ran (and
+// logged a row per iteration) for hours: the iterations stop at 10,000, the
+// report says so in a warning, and the problem is reported as not closed
+// (a negative closure tolerance keeps this wall from ever closing).
+TEST(InputLimits, IterationsStopAtTenThousandWhateverItmaxAsks) {
+  const RunResult r =
+      run_edited("not_closed_english.dat", "0.00001 120.0 12.0 240.0 2 0 0",
+                 "-1.0 120.0 12.0 240.0 2000000000 0 0");
+  ASSERT_EQ(r.problems.size(), 1u);
+  const ProblemResult& p = r.problems[0];
+  EXPECT_EQ(p.status, ProblemStatus::not_closed) << p.message;
+  EXPECT_EQ(p.iterations, 10000);
+  EXPECT_NE(r.report_text.find("MAXIMUM NUMBER OF ITERATIONS ITMAX = 2000000000 IS MORE THAN 10000"),
+            std::string::npos);
+  ASSERT_FALSE(p.warnings.empty());
+  EXPECT_NE(p.warnings[0].find("at most 10000 iterations"), std::string::npos);
+  EXPECT_EQ(r.exit_code(), 4);
+}
+
+}  // namespace
+}  // namespace kestra
