@@ -2,11 +2,16 @@
 // written by column (one array per quantity), so that a reader gets arrays
 // it can plot or load into a table directly; short lists are arrays of
 // objects.
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
-#include <type_traits>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "kestra/json.h"
 
@@ -47,370 +52,601 @@ ProblemStatus status_from(const std::string& s) {
   throw std::runtime_error("unknown problem status \"" + s + "\"");
 }
 
-// A number JSON can hold: non-finite values become null.
-ordered_json number(double v) { return std::isfinite(v) ? ordered_json(v) : ordered_json(nullptr); }
+// The result is written as it is walked, without building a document first:
+// a whole staged run holds some twenty thousand numbers, and a tree of them
+// cost more than the analysis. The text is the one the JSON library writes
+// for the same document (its layout, its escapes, its shortest round-trip
+// numbers), so results written before and after read the same, byte for
+// byte.
+class JsonOut {
+ public:
+  // indent < 0: one line; otherwise one value per line, indent spaces a level.
+  explicit JsonOut(int indent) : indent_(indent) { text_.reserve(1 << 16); }
 
-double as_number(const ordered_json& j) { return j.is_null() ? std::nan("") : j.get<double>(); }
+  std::string take() { return std::move(text_); }
 
-template <typename Row, typename Get>
-ordered_json column(const std::vector<Row>& rows, Get get) {
-  ordered_json a = ordered_json::array();
-  for (const Row& r : rows) {
-    if constexpr (std::is_integral_v<decltype(get(r))>) {
-      a.push_back(get(r));
-    } else {
-      a.push_back(number(get(r)));
+  template <typename Body>
+  void object(Body body) {
+    open('{');
+    body();
+    close('}');
+  }
+  template <typename Body>
+  void array(Body body) {
+    open('[');
+    body();
+    close(']');
+  }
+
+  // The key of the next value of the object being written.
+  void key(std::string_view k) {
+    element();
+    quoted(k);
+    text_ += indent_ >= 0 ? ": " : ":";
+    after_key_ = true;
+  }
+
+  void value(std::nullptr_t) {
+    element();
+    text_ += "null";
+  }
+  void value(bool b) {
+    element();
+    text_ += b ? "true" : "false";
+  }
+  void value(int v) {
+    element();
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    text_.append(buf, r.ptr);
+  }
+  // A number JSON can hold: non-finite values are written as null.
+  void value(double v) {
+    element();
+    if (!std::isfinite(v)) {
+      text_ += "null";
+      return;
+    }
+    // The library's own shortest round-trip digits and layout ("12.0",
+    // "1e-07"), so that every number reads as it did from the tree.
+    std::array<char, 64> buf;
+    const char* end = nlohmann::detail::to_chars(buf.data(), buf.data() + buf.size(), v);
+    text_.append(buf.data(), static_cast<std::size_t>(end - buf.data()));
+  }
+  void value(std::string_view s) {
+    element();
+    quoted(s);
+  }
+  void value(const std::string& s) { value(std::string_view(s)); }
+  void value(const char* s) { value(std::string_view(s)); }
+  void value(const std::vector<int>& v) {
+    array([&] {
+      for (int x : v) value(x);
+    });
+  }
+  void value(const std::vector<std::string>& v) {
+    array([&] {
+      for (const std::string& x : v) value(x);
+    });
+  }
+
+  template <typename T>
+  void field(std::string_view k, const T& v) {
+    key(k);
+    value(v);
+  }
+  template <typename Body>
+  void object_field(std::string_view k, Body body) {
+    key(k);
+    object(body);
+  }
+  template <typename Body>
+  void array_field(std::string_view k, Body body) {
+    key(k);
+    array(body);
+  }
+  // One value per row: an array of the quantity get picks from each row.
+  template <typename Row, typename Get>
+  void column(std::string_view k, const std::vector<Row>& rows, Get get) {
+    key(k);
+    array([&] {
+      for (const Row& r : rows) value(get(r));
+    });
+  }
+
+ private:
+  // Before a value: after a key nothing more, else the separator and the
+  // indentation of a new element of the enclosing container.
+  void element() {
+    if (after_key_) {
+      after_key_ = false;
+      return;
+    }
+    if (open_.empty()) return;
+    if (open_.back()) text_ += ',';
+    open_.back() = true;
+    if (indent_ >= 0) {
+      text_ += '\n';
+      text_.append(static_cast<std::size_t>(indent_) * open_.size(), ' ');
     }
   }
-  return a;
+  void open(char bracket) {
+    element();
+    text_ += bracket;
+    open_.push_back(false);
+  }
+  void close(char bracket) {
+    const bool any = open_.back();
+    open_.pop_back();
+    if (any && indent_ >= 0) {
+      text_ += '\n';
+      text_.append(static_cast<std::size_t>(indent_) * open_.size(), ' ');
+    }
+    text_ += bracket;
+  }
+  // A string between quotes. Plain printable ASCII (keys, names, most
+  // titles) goes as it is; anything else takes the library's escapes, with
+  // a byte that is not UTF-8 replaced as the tree's writer replaced it.
+  void quoted(std::string_view s) {
+    bool plain = true;
+    for (const char c : s) {
+      if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) {
+      text_ += '"';
+      text_.append(s);
+      text_ += '"';
+      return;
+    }
+    text_ +=
+        ordered_json(std::string(s)).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+  }
+
+  int indent_;
+  std::string text_;
+  std::vector<bool> open_;  // per open container: an element written yet
+  bool after_key_ = false;
+};
+
+void write_units(JsonOut& w, const UnitNames& u) {
+  w.object([&] {
+    w.field("depth", u.depth);
+    w.field("length", u.length);
+    w.field("force", u.force);
+    w.field("moment", u.moment);
+    w.field("stiffness", u.stiffness);
+    w.field("line_load", u.line_load);
+    w.field("pressure", u.pressure);
+    w.field("area", u.area);
+    w.field("unit_weight", u.unit_weight);
+  });
 }
 
-ordered_json units_json(const UnitNames& u) {
-  return ordered_json{
-      {"depth", u.depth},       {"length", u.length},       {"force", u.force},
-      {"moment", u.moment},     {"stiffness", u.stiffness}, {"line_load", u.line_load},
-      {"pressure", u.pressure}, {"area", u.area},           {"unit_weight", u.unit_weight}};
+void write_soil_properties(JsonOut& w, const SoilProperties& p) {
+  w.object([&] {
+    w.field("unit_weight", p.unit_weight);
+    w.field("strength", p.strength);
+    w.field("friction_angle", p.friction_angle);
+    w.field("E50", p.E50);
+    w.field("KPY", p.KPY);
+    w.field("sixth", p.sixth);
+  });
 }
 
-ordered_json soil_properties_json(const SoilProperties& p) {
-  return ordered_json{{"unit_weight", number(p.unit_weight)},
-                      {"strength", number(p.strength)},
-                      {"friction_angle", number(p.friction_angle)},
-                      {"E50", number(p.E50)},
-                      {"KPY", number(p.KPY)},
-                      {"sixth", number(p.sixth)}};
+void write_input(JsonOut& w, const ProblemInput& in) {
+  w.object([&] {
+    w.field("given", in.given);
+    w.object_field("control", [&] {
+      w.field("NSDS", in.NSDS);
+      w.field("NWS", in.NWS);
+      w.field("NCS", in.NCS);
+      w.field("NPYM", in.NPYM);
+      w.field("KEP", in.KEP);
+      w.field("KPYG", in.KPYG);
+      w.field("NUPY", in.NUPY);
+      w.field("NUEI", in.NUEI);
+      w.field("NTB", in.NTB);
+      w.field("KHINGE", in.KHINGE);
+    });
+    w.object_field("grid", [&] {
+      w.field("NI", in.NI);
+      w.field("DH", in.DH);
+      w.field("YMAX", in.YMAX);
+      w.field("TOL", in.TOL);
+      w.field("HW", in.HW);
+      w.field("HT", in.HT);
+      w.field("ITMAX", in.ITMAX);
+      w.field("wall_length", in.wall_length);
+    });
+    w.array_field("wall_sections", [&] {
+      for (const WallSectionInput& x : in.wall_sections) {
+        w.object([&] {
+          w.field("number", x.number);
+          w.field("top", x.top);
+          w.field("bottom", x.bottom);
+          w.field("cross_section", x.cross_section);
+          w.field("name", x.name);
+          w.field("nonlinear", x.nonlinear);
+          w.field("EI_top", x.EI_top);
+          w.field("EI_bottom", x.EI_bottom);
+        });
+      }
+    });
+    w.array_field("loads", [&] {
+      for (const DistributedLoadInput& q : in.loads) {
+        w.object([&] {
+          w.field("number", q.number);
+          w.field("CONTD", q.CONTD);
+          w.field("from_station", q.from_station);
+          w.field("to_station", q.to_station);
+          w.field("top", q.top);
+          w.field("bottom", q.bottom);
+          w.field("Q", q.Q);
+          w.field("T", q.T);
+          w.field("P", q.P);
+        });
+      }
+    });
+    w.array_field("supports", [&] {
+      for (const SupportInput& x : in.supports) {
+        w.object([&] {
+          w.field("number", x.number);
+          w.field("from_station", x.from_station);
+          w.field("to_station", x.to_station);
+          w.field("top", x.top);
+          w.field("bottom", x.bottom);
+          w.field("S", x.S);
+          w.field("R", x.R);
+        });
+      }
+    });
+    w.array_field("tiebacks", [&] {
+      for (const TieBackInput& t : in.tiebacks) {
+        w.object([&] {
+          w.field("number", t.number);
+          w.field("station", t.station);
+          w.field("depth", t.depth);
+          w.field("area", t.area);
+          w.field("modulus", t.modulus);
+          w.field("unbonded_length", t.unbonded_length);
+          w.field("angle", t.angle);
+          w.field("spacing", t.spacing);
+          w.field("prestress", t.prestress);
+          w.field("stiffness", t.stiffness);
+        });
+      }
+    });
+    w.array_field("held_points", [&] {
+      for (const HeldPointInput& h : in.held_points) {
+        w.object([&] {
+          w.field("number", h.number);
+          w.field("station", h.station);
+          w.field("depth", h.depth);
+          w.field("CASE", h.CASE);
+          w.field("deflection", h.deflection);
+          w.field("slope", h.slope);
+        });
+      }
+    });
+    const SoilInput& s = in.soil;
+    w.object_field("soil", [&] {
+      w.field("given", s.given);
+      w.field("excavation", s.excavation);
+      w.field("WA", s.WA);
+      w.field("WP", s.WP);
+      w.field("water_backfill", s.water_backfill);
+      w.field("water_excavation", s.water_excavation);
+      w.field("water_pressure", s.water_pressure);
+      w.field("modification", s.modification);
+      w.field("backfill_slope", s.backfill_slope);
+      w.field("excavation_slope", s.excavation_slope);
+      w.field("uniform_pressure", s.uniform_pressure);
+      w.array_field("surcharges", [&] {
+        for (const SurchargeInput& q : s.surcharges) {
+          w.object([&] {
+            w.field("type", q.type);
+            w.field("magnitude", q.magnitude);
+            w.field("distance", q.distance);
+            w.field("width", q.width);
+            w.field("level", q.level);
+            w.field("factor", q.factor);
+          });
+        }
+      });
+      w.field("cyclic", s.cyclic);
+      w.field("cycles", s.cycles);
+      w.array_field("layers", [&] {
+        for (const SoilLayerInput& l : s.layers) {
+          w.object([&] {
+            w.field("number", l.number);
+            w.field("soil_code", l.soil_code);
+            w.field("soil", l.soil);
+            w.field("top", l.top);
+            w.field("bottom", l.bottom);
+            w.key("at_top");
+            write_soil_properties(w, l.at_top);
+            w.key("at_bottom");
+            write_soil_properties(w, l.at_bottom);
+          });
+        }
+      });
+    });
+    w.field("reduction_option", in.reduction_option);
+    w.array_field("reduction", [&] {
+      for (const ReductionRowInput& r : in.reduction) {
+        w.object([&] {
+          w.field("depth", r.depth);
+          w.field("p_factor", r.p_factor);
+          w.field("y_factor", r.y_factor);
+        });
+      }
+    });
+  });
 }
 
-ordered_json input_json(const ProblemInput& in) {
-  ordered_json j;
-  j["given"] = in.given;
-  j["control"] =
-      ordered_json{{"NSDS", in.NSDS}, {"NWS", in.NWS},      {"NCS", in.NCS},   {"NPYM", in.NPYM},
-                   {"KEP", in.KEP},   {"KPYG", in.KPYG},    {"NUPY", in.NUPY}, {"NUEI", in.NUEI},
-                   {"NTB", in.NTB},   {"KHINGE", in.KHINGE}};
-  j["grid"] = ordered_json{{"NI", in.NI},
-                           {"DH", number(in.DH)},
-                           {"YMAX", number(in.YMAX)},
-                           {"TOL", number(in.TOL)},
-                           {"HW", number(in.HW)},
-                           {"HT", number(in.HT)},
-                           {"ITMAX", in.ITMAX},
-                           {"wall_length", number(in.wall_length)}};
-  ordered_json ws = ordered_json::array();
-  for (const WallSectionInput& w : in.wall_sections) {
-    ws.push_back({{"number", w.number},
-                  {"top", number(w.top)},
-                  {"bottom", number(w.bottom)},
-                  {"cross_section", w.cross_section},
-                  {"name", w.name},
-                  {"nonlinear", w.nonlinear},
-                  {"EI_top", number(w.EI_top)},
-                  {"EI_bottom", number(w.EI_bottom)}});
-  }
-  j["wall_sections"] = ws;
-  ordered_json dl = ordered_json::array();
-  for (const DistributedLoadInput& q : in.loads) {
-    dl.push_back({{"number", q.number},
-                  {"CONTD", q.CONTD},
-                  {"from_station", q.from_station},
-                  {"to_station", q.to_station},
-                  {"top", number(q.top)},
-                  {"bottom", number(q.bottom)},
-                  {"Q", number(q.Q)},
-                  {"T", number(q.T)},
-                  {"P", number(q.P)}});
-  }
-  j["loads"] = dl;
-  ordered_json sp = ordered_json::array();
-  for (const SupportInput& x : in.supports) {
-    sp.push_back({{"number", x.number},
-                  {"from_station", x.from_station},
-                  {"to_station", x.to_station},
-                  {"top", number(x.top)},
-                  {"bottom", number(x.bottom)},
-                  {"S", number(x.S)},
-                  {"R", number(x.R)}});
-  }
-  j["supports"] = sp;
-  ordered_json tb = ordered_json::array();
-  for (const TieBackInput& t : in.tiebacks) {
-    tb.push_back({{"number", t.number},
-                  {"station", t.station},
-                  {"depth", number(t.depth)},
-                  {"area", number(t.area)},
-                  {"modulus", number(t.modulus)},
-                  {"unbonded_length", number(t.unbonded_length)},
-                  {"angle", number(t.angle)},
-                  {"spacing", number(t.spacing)},
-                  {"prestress", number(t.prestress)},
-                  {"stiffness", number(t.stiffness)}});
-  }
-  j["tiebacks"] = tb;
-  ordered_json hp = ordered_json::array();
-  for (const HeldPointInput& h : in.held_points) {
-    hp.push_back({{"number", h.number},
-                  {"station", h.station},
-                  {"depth", number(h.depth)},
-                  {"CASE", h.CASE},
-                  {"deflection", number(h.deflection)},
-                  {"slope", number(h.slope)}});
-  }
-  j["held_points"] = hp;
-  const SoilInput& s = in.soil;
-  ordered_json soil{{"given", s.given},
-                    {"excavation", number(s.excavation)},
-                    {"WA", number(s.WA)},
-                    {"WP", number(s.WP)},
-                    {"water_backfill", number(s.water_backfill)},
-                    {"water_excavation", number(s.water_excavation)},
-                    {"water_pressure", s.water_pressure},
-                    {"modification", number(s.modification)},
-                    {"backfill_slope", number(s.backfill_slope)},
-                    {"excavation_slope", number(s.excavation_slope)},
-                    {"uniform_pressure", number(s.uniform_pressure)}};
-  ordered_json sc = ordered_json::array();
-  for (const SurchargeInput& q : s.surcharges) {
-    sc.push_back({{"type", q.type},
-                  {"magnitude", number(q.magnitude)},
-                  {"distance", number(q.distance)},
-                  {"width", number(q.width)},
-                  {"level", number(q.level)},
-                  {"factor", number(q.factor)}});
-  }
-  soil["surcharges"] = sc;
-  soil["cyclic"] = s.cyclic;
-  soil["cycles"] = number(s.cycles);
-  ordered_json layers = ordered_json::array();
-  for (const SoilLayerInput& l : s.layers) {
-    layers.push_back({{"number", l.number},
-                      {"soil_code", l.soil_code},
-                      {"soil", l.soil},
-                      {"top", number(l.top)},
-                      {"bottom", number(l.bottom)},
-                      {"at_top", soil_properties_json(l.at_top)},
-                      {"at_bottom", soil_properties_json(l.at_bottom)}});
-  }
-  soil["layers"] = layers;
-  j["soil"] = soil;
-  j["reduction_option"] = in.reduction_option;
-  ordered_json rr = ordered_json::array();
-  for (const ReductionRowInput& r : in.reduction) {
-    rr.push_back({{"depth", number(r.depth)},
-                  {"p_factor", number(r.p_factor)},
-                  {"y_factor", number(r.y_factor)}});
-  }
-  j["reduction"] = rr;
-  return j;
+void write_section(JsonOut& w, const WallSectionResult& x) {
+  w.object([&] {
+    w.field("number", x.number);
+    w.field("top", x.top);
+    w.field("bottom", x.bottom);
+    w.field("cross_section", x.cross_section);
+    w.field("name", x.name);
+    w.field("type", x.type);
+    w.field("elastic", x.elastic);
+    w.field("E", x.E);
+    w.field("I_top", x.I_top);
+    w.field("I_bottom", x.I_bottom);
+    w.field("fibre_top", x.fibre_top);
+    w.field("fibre_bottom", x.fibre_bottom);
+    w.field("modulus_top", x.modulus_top);
+    w.field("modulus_bottom", x.modulus_bottom);
+    w.field("yield_stress", x.yield_stress);
+    w.field("no_modulus", x.no_modulus);
+  });
 }
 
-ordered_json section_json(const WallSectionResult& w) {
-  return ordered_json{{"number", w.number},
-                      {"top", number(w.top)},
-                      {"bottom", number(w.bottom)},
-                      {"cross_section", w.cross_section},
-                      {"name", w.name},
-                      {"type", w.type},
-                      {"elastic", w.elastic},
-                      {"E", number(w.E)},
-                      {"I_top", number(w.I_top)},
-                      {"I_bottom", number(w.I_bottom)},
-                      {"fibre_top", number(w.fibre_top)},
-                      {"fibre_bottom", number(w.fibre_bottom)},
-                      {"modulus_top", number(w.modulus_top)},
-                      {"modulus_bottom", number(w.modulus_bottom)},
-                      {"yield_stress", number(w.yield_stress)},
-                      {"no_modulus", w.no_modulus}};
+void write_utilisation(JsonOut& w, const std::optional<SectionUtilisation>& u) {
+  if (!u) {
+    w.value(nullptr);
+    return;
+  }
+  w.object([&] {
+    w.field("moment", u->moment);
+    w.field("depth", u->depth);
+    w.field("wall_section", u->wall_section);
+    w.field("section_name", u->section_name);
+    w.field("has_modulus", u->has_modulus);
+    w.field("section_modulus", u->section_modulus);
+    w.field("stress", u->stress);
+    w.field("yield_stress", u->yield_stress);
+    w.field("utilisation", u->utilisation);
+    w.field("max_stress", u->max_stress);
+    w.field("max_stress_depth", u->max_stress_depth);
+    w.field("max_utilisation", u->max_utilisation);
+    w.field("note", u->note);
+  });
 }
 
-ordered_json utilisation_json(const std::optional<SectionUtilisation>& u) {
-  if (!u) return nullptr;
-  return ordered_json{{"moment", number(u->moment)},
-                      {"depth", number(u->depth)},
-                      {"wall_section", u->wall_section},
-                      {"section_name", u->section_name},
-                      {"has_modulus", u->has_modulus},
-                      {"section_modulus", number(u->section_modulus)},
-                      {"stress", number(u->stress)},
-                      {"yield_stress", number(u->yield_stress)},
-                      {"utilisation", number(u->utilisation)},
-                      {"max_stress", number(u->max_stress)},
-                      {"max_stress_depth", number(u->max_stress_depth)},
-                      {"max_utilisation", number(u->max_utilisation)},
-                      {"note", u->note}};
+void write_extremes(JsonOut& w, const WallExtremes& e) {
+  w.object([&] {
+    w.field("converged", e.converged);
+    w.field("deflection", e.deflection);
+    w.field("deflection_depth", e.deflection_depth);
+    w.field("moment", e.moment);
+    w.field("moment_depth", e.moment_depth);
+  });
 }
 
-ordered_json extremes_json(const WallExtremes& e) {
-  return ordered_json{{"converged", e.converged},
-                      {"deflection", number(e.deflection)},
-                      {"deflection_depth", number(e.deflection_depth)},
-                      {"moment", number(e.moment)},
-                      {"moment_depth", number(e.moment_depth)}};
+void write_safety(JsonOut& w, const std::optional<SafetyResult>& s) {
+  if (!s) {
+    w.value(nullptr);
+    return;
+  }
+  w.object([&] {
+    w.field("method", s->method);
+    w.field("tolerance", s->tolerance);
+    w.field("lower", s->lower);
+    w.field("upper", s->upper);
+    w.field("governing", s->governing);
+    w.field("factor", s->factor);
+    w.field("runs", s->runs);
+    w.array_field("stages", [&] {
+      for (const StageSafety& x : s->stages) {
+        w.object([&] {
+          w.field("problem", x.problem);
+          w.field("title", x.title);
+          w.field("bound", to_string(x.bound));
+          w.field("factor", x.factor);
+          w.field("failing_factor", x.failing_factor);
+          w.field("status_at_one", to_string(x.status_at_one));
+          w.field("failing_status", to_string(x.failing_status));
+          w.key("at_one");
+          write_extremes(w, x.at_one);
+          w.key("at_factor");
+          write_extremes(w, x.at_factor);
+          w.field("note", x.note);
+        });
+      }
+    });
+  });
 }
 
-ordered_json safety_json(const std::optional<SafetyResult>& s) {
-  if (!s) return nullptr;
-  ordered_json stages = ordered_json::array();
-  for (const StageSafety& x : s->stages) {
-    stages.push_back({{"problem", x.problem},
-                      {"title", x.title},
-                      {"bound", to_string(x.bound)},
-                      {"factor", number(x.factor)},
-                      {"failing_factor", number(x.failing_factor)},
-                      {"status_at_one", to_string(x.status_at_one)},
-                      {"failing_status", to_string(x.failing_status)},
-                      {"at_one", extremes_json(x.at_one)},
-                      {"at_factor", extremes_json(x.at_factor)},
-                      {"note", x.note}});
+void write_embedment(JsonOut& w, const std::optional<EmbedmentResult>& e) {
+  if (!e) {
+    w.value(nullptr);
+    return;
   }
-  return ordered_json{{"method", s->method},       {"tolerance", number(s->tolerance)},
-                      {"lower", number(s->lower)}, {"upper", number(s->upper)},
-                      {"governing", s->governing}, {"factor", number(s->factor)},
-                      {"runs", s->runs},           {"stages", stages}};
+  w.object([&] {
+    w.field("method", e->method);
+    w.field("target", e->target);
+    w.field("found", e->found);
+    w.field("note", e->note);
+    w.field("tip_increments", e->tip_increments);
+    w.field("given_length", e->given_length);
+    w.field("wall_length", e->wall_length);
+    w.field("excavation_depth", e->excavation_depth);
+    w.field("embedment", e->embedment);
+    w.field("shorter_length", e->shorter_length);
+    w.field("runs", e->runs);
+  });
 }
 
-ordered_json embedment_json(const std::optional<EmbedmentResult>& e) {
-  if (!e) return nullptr;
-  return ordered_json{{"method", e->method},
-                      {"target", number(e->target)},
-                      {"found", e->found},
-                      {"note", e->note},
-                      {"tip_increments", e->tip_increments},
-                      {"given_length", number(e->given_length)},
-                      {"wall_length", number(e->wall_length)},
-                      {"excavation_depth", number(e->excavation_depth)},
-                      {"embedment", number(e->embedment)},
-                      {"shorter_length", number(e->shorter_length)},
-                      {"runs", e->runs}};
+double same(double v) { return v; }
+
+void write_problem(JsonOut& w, const ProblemResult& p) {
+  w.object([&] {
+    w.field("index", p.index);
+    w.field("title", p.title);
+    w.field("NSTAGE", p.NSTAGE);
+    w.field("stage", p.stage);
+    w.field("long_term", p.long_term);
+    w.field("KUNIT", p.KUNIT);
+    w.key("units");
+    write_units(w, p.units);
+    w.field("WSPC", p.WSPC);
+    w.field("status", to_string(p.status));
+    w.field("message", p.message);
+    w.field("iterations", p.iterations);
+    w.field("warnings", p.warnings);
+
+    const auto& s = p.stations;
+    w.object_field("stations", [&] {
+      w.column("station", s, [](const StationResult& r) { return r.station; });
+      w.column("depth", s, [](const StationResult& r) { return r.depth; });
+      w.column("deflection", s, [](const StationResult& r) { return r.deflection; });
+      w.column("slope", s, [](const StationResult& r) { return r.slope; });
+      w.column("moment", s, [](const StationResult& r) { return r.moment; });
+      w.column("shear", s, [](const StationResult& r) { return r.shear; });
+      w.column("soil_reaction", s, [](const StationResult& r) { return r.soil_reaction; });
+      w.column("net_force", s, [](const StationResult& r) { return r.net_force; });
+      w.column("ei", s, [](const StationResult& r) { return r.ei; });
+    });
+    w.column("last_deflection", p.last_deflection, same);
+
+    w.array_field("tiebacks", [&] {
+      for (const TieBackResult& t : p.tiebacks) {
+        w.object([&] {
+          w.field("number", t.number);
+          w.field("station", t.station);
+          w.field("depth", t.depth);
+          w.field("angle", t.angle);
+          w.field("spacing", t.spacing);
+          w.field("prestress", t.prestress);
+          w.field("horizontal_force", t.horizontal_force);
+          w.field("force", t.force);
+          w.field("force_per_anchor", t.force_per_anchor);
+        });
+      }
+    });
+    w.array_field("restraints", [&] {
+      for (const RestraintResult& r : p.restraints) {
+        w.object([&] {
+          w.field("station", r.station);
+          w.field("depth", r.depth);
+          w.field("force", r.force);
+          w.field("moment", r.moment);
+        });
+      }
+    });
+    w.array_field("node_reactions", [&] {
+      for (const NodeReaction& n : p.node_reactions) {
+        w.object([&] {
+          w.field("number", n.number);
+          w.field("station", n.station);
+          w.field("depth", n.depth);
+          w.field("force", n.force);
+        });
+      }
+    });
+    w.array_field("held_reactions", [&] {
+      for (const HeldReaction& h : p.held_reactions) {
+        w.object([&] {
+          w.field("number", h.number);
+          w.field("station", h.station);
+          w.field("depth", h.depth);
+          w.field("force", h.force);
+          w.field("couple", h.couple);
+        });
+      }
+    });
+
+    const auto& q = p.pressure;
+    w.object_field("pressure", [&] {
+      w.column("depth", q, [](const PressurePoint& r) { return r.depth; });
+      w.column("load", q, [](const PressurePoint& r) { return r.load; });
+      w.column("soil", q, [](const PressurePoint& r) { return r.soil; });
+      w.column("uniform_surcharge", q, [](const PressurePoint& r) { return r.uniform_surcharge; });
+      w.column("envelope", q, [](const PressurePoint& r) { return r.envelope; });
+      w.column("surcharge", q, [](const PressurePoint& r) { return r.surcharge; });
+      w.column("water", q, [](const PressurePoint& r) { return r.water; });
+    });
+
+    w.array_field("springs", [&] {
+      for (const SpringCurve& c : p.springs) {
+        w.object([&] {
+          w.field("first_station", c.first_station);
+          w.field("last_station", c.last_station);
+          w.field("chained", c.chained);
+          w.column("y", c.y, same);
+          w.column("p", c.p, same);
+        });
+      }
+    });
+    w.array_field("pressure_layers", [&] {
+      for (const PressureLayer& l : p.pressure_layers) {
+        w.object([&] {
+          w.field("number", l.number);
+          w.field("soil_code", l.soil_code);
+          w.field("top", l.top);
+          w.field("bottom", l.bottom);
+          w.field("Ka", l.Ka);
+          w.field("Kp", l.Kp);
+          w.field("K0", l.K0);
+          w.field("optional_coefficient", l.optional_coefficient);
+        });
+      }
+    });
+    w.array_field("py_layers", [&] {
+      for (const PyLayer& l : p.py_layers) {
+        w.object([&] {
+          w.field("number", l.number);
+          w.field("soil_code", l.soil_code);
+          w.field("model", l.model);
+          w.field("top", l.top);
+          w.field("bottom", l.bottom);
+          w.field("equivalent_depth", l.equivalent_depth);
+        });
+      }
+    });
+    w.array_field("history", [&] {
+      for (const IterationRecord& r : p.history) {
+        w.object([&] {
+          w.field("iteration", r.iteration);
+          w.field("stations_over_tolerance", r.stations_over_tolerance);
+          w.field("max_change", r.max_change);
+          w.array_field("deflection", [&] {
+            for (int k = 0; k < 4; ++k) w.value(r.deflection[static_cast<std::size_t>(k)]);
+          });
+        });
+      }
+    });
+    w.key("input");
+    write_input(w, p.input);
+
+    w.array_field("sections", [&] {
+      for (const WallSectionResult& x : p.sections) write_section(w, x);
+    });
+    w.field("strength_reduction", p.strength_reduction);
+    w.field("tip_increments", p.tip_increments);
+    w.key("utilisation");
+    write_utilisation(w, p.utilisation);
+  });
 }
 
-ordered_json problem_json(const ProblemResult& p) {
-  ordered_json j;
-  j["index"] = p.index;
-  j["title"] = p.title;
-  j["NSTAGE"] = p.NSTAGE;
-  j["stage"] = p.stage;
-  j["long_term"] = p.long_term;
-  j["KUNIT"] = p.KUNIT;
-  j["units"] = units_json(p.units);
-  j["WSPC"] = number(p.WSPC);
-  j["status"] = to_string(p.status);
-  j["message"] = p.message;
-  j["iterations"] = p.iterations;
-  j["warnings"] = p.warnings;
-
-  const auto& s = p.stations;
-  j["stations"] = ordered_json{
-      {"station", column(s, [](const StationResult& r) { return r.station; })},
-      {"depth", column(s, [](const StationResult& r) { return r.depth; })},
-      {"deflection", column(s, [](const StationResult& r) { return r.deflection; })},
-      {"slope", column(s, [](const StationResult& r) { return r.slope; })},
-      {"moment", column(s, [](const StationResult& r) { return r.moment; })},
-      {"shear", column(s, [](const StationResult& r) { return r.shear; })},
-      {"soil_reaction", column(s, [](const StationResult& r) { return r.soil_reaction; })},
-      {"net_force", column(s, [](const StationResult& r) { return r.net_force; })},
-      {"ei", column(s, [](const StationResult& r) { return r.ei; })}};
-  j["last_deflection"] = column(p.last_deflection, [](double v) { return v; });
-
-  ordered_json tb = ordered_json::array();
-  for (const TieBackResult& t : p.tiebacks) {
-    tb.push_back({{"number", t.number},
-                  {"station", t.station},
-                  {"depth", number(t.depth)},
-                  {"angle", number(t.angle)},
-                  {"spacing", number(t.spacing)},
-                  {"prestress", number(t.prestress)},
-                  {"horizontal_force", number(t.horizontal_force)},
-                  {"force", number(t.force)},
-                  {"force_per_anchor", number(t.force_per_anchor)}});
-  }
-  j["tiebacks"] = tb;
-  ordered_json rs = ordered_json::array();
-  for (const RestraintResult& r : p.restraints) {
-    rs.push_back({{"station", r.station},
-                  {"depth", number(r.depth)},
-                  {"force", number(r.force)},
-                  {"moment", number(r.moment)}});
-  }
-  j["restraints"] = rs;
-  ordered_json nr = ordered_json::array();
-  for (const NodeReaction& n : p.node_reactions) {
-    nr.push_back({{"number", n.number},
-                  {"station", n.station},
-                  {"depth", number(n.depth)},
-                  {"force", number(n.force)}});
-  }
-  j["node_reactions"] = nr;
-  ordered_json hr = ordered_json::array();
-  for (const HeldReaction& h : p.held_reactions) {
-    hr.push_back({{"number", h.number},
-                  {"station", h.station},
-                  {"depth", number(h.depth)},
-                  {"force", number(h.force)},
-                  {"couple", number(h.couple)}});
-  }
-  j["held_reactions"] = hr;
-
-  const auto& q = p.pressure;
-  j["pressure"] = ordered_json{
-      {"depth", column(q, [](const PressurePoint& r) { return r.depth; })},
-      {"load", column(q, [](const PressurePoint& r) { return r.load; })},
-      {"soil", column(q, [](const PressurePoint& r) { return r.soil; })},
-      {"uniform_surcharge", column(q, [](const PressurePoint& r) { return r.uniform_surcharge; })},
-      {"envelope", column(q, [](const PressurePoint& r) { return r.envelope; })},
-      {"surcharge", column(q, [](const PressurePoint& r) { return r.surcharge; })},
-      {"water", column(q, [](const PressurePoint& r) { return r.water; })}};
-
-  ordered_json sp = ordered_json::array();
-  for (const SpringCurve& c : p.springs) {
-    sp.push_back({{"first_station", c.first_station},
-                  {"last_station", c.last_station},
-                  {"chained", c.chained},
-                  {"y", column(c.y, [](double v) { return v; })},
-                  {"p", column(c.p, [](double v) { return v; })}});
-  }
-  j["springs"] = sp;
-  ordered_json pl = ordered_json::array();
-  for (const PressureLayer& l : p.pressure_layers) {
-    pl.push_back({{"number", l.number},
-                  {"soil_code", l.soil_code},
-                  {"top", number(l.top)},
-                  {"bottom", number(l.bottom)},
-                  {"Ka", number(l.Ka)},
-                  {"Kp", number(l.Kp)},
-                  {"K0", number(l.K0)},
-                  {"optional_coefficient", number(l.optional_coefficient)}});
-  }
-  j["pressure_layers"] = pl;
-  ordered_json yl = ordered_json::array();
-  for (const PyLayer& l : p.py_layers) {
-    yl.push_back({{"number", l.number},
-                  {"soil_code", l.soil_code},
-                  {"model", l.model},
-                  {"top", number(l.top)},
-                  {"bottom", number(l.bottom)},
-                  {"equivalent_depth", number(l.equivalent_depth)}});
-  }
-  j["py_layers"] = yl;
-  ordered_json h = ordered_json::array();
-  for (const IterationRecord& r : p.history) {
-    h.push_back({{"iteration", r.iteration},
-                 {"stations_over_tolerance", r.stations_over_tolerance},
-                 {"max_change", number(r.max_change)},
-                 {"deflection",
-                  {number(r.deflection[0]), number(r.deflection[1]), number(r.deflection[2]),
-                   number(r.deflection[3])}}});
-  }
-  j["history"] = h;
-  j["input"] = input_json(p.input);
-
-  ordered_json ws = ordered_json::array();
-  for (const WallSectionResult& w : p.sections) ws.push_back(section_json(w));
-  j["sections"] = ws;
-  j["strength_reduction"] = number(p.strength_reduction);
-  j["tip_increments"] = p.tip_increments;
-  j["utilisation"] = utilisation_json(p.utilisation);
-  return j;
-}
+double as_number(const ordered_json& j) { return j.is_null() ? std::nan("") : j.get<double>(); }
 
 // Reading back.
 
@@ -526,8 +762,8 @@ std::vector<double> numbers(const ordered_json& a) {
 std::size_t column_size(const ordered_json& table, const char* key) { return table.at(key).size(); }
 
 SafetyBound bound_from(const std::string& s) {
-  for (SafetyBound b : {SafetyBound::found, SafetyBound::at_least, SafetyBound::below,
-                        SafetyBound::not_defined}) {
+  for (SafetyBound b :
+       {SafetyBound::found, SafetyBound::at_least, SafetyBound::below, SafetyBound::not_defined}) {
     if (s == to_string(b)) return b;
   }
   throw std::runtime_error("unknown safety bound \"" + s + "\"");
@@ -593,10 +829,10 @@ void answers_from(const ordered_json& j, RunResult& r) {
       s.problems = e.at("problems").get<std::vector<int>>();
       const std::size_t n = e.at("depth").size();
       for (std::size_t i = 0; i < n; ++i) {
-        s.points.push_back(StageEnvelopePoint{
-            as_number(e.at("depth").at(i)), as_number(e.at("min").at(i)),
-            as_number(e.at("max").at(i)), e.at("min_problem").at(i).get<int>(),
-            e.at("max_problem").at(i).get<int>()});
+        s.points.push_back(
+            StageEnvelopePoint{as_number(e.at("depth").at(i)), as_number(e.at("min").at(i)),
+                               as_number(e.at("max").at(i)), e.at("min_problem").at(i).get<int>(),
+                               e.at("max_problem").at(i).get<int>()});
       }
       r.envelopes.push_back(std::move(s));
     }
@@ -767,36 +1003,48 @@ std::string csv_number(double v) {
 }  // namespace
 
 std::string to_json(const RunResult& result, const std::string& version, int indent) {
-  ordered_json j;
-  j["schema_version"] = kResultSchemaVersion;
-  j["engine"] = ordered_json{{"name", "kestra"}, {"version", version}};
-  j["outcome"] = ordered_json{{"kind", kind_name(result.outcome.kind)},
-                              {"message", result.outcome.message},
-                              {"stop_code", result.outcome.stop_code},
-                              {"file", result.outcome.file},
-                              {"line", result.outcome.line},
-                              {"field", result.outcome.field}};
-  j["status"] = to_string(result.status);
-  j["exit_code"] = result.exit_code();
-  ordered_json problems = ordered_json::array();
-  for (const ProblemResult& p : result.problems) problems.push_back(problem_json(p));
-  j["problems"] = problems;
-  j["safety"] = safety_json(result.safety);
-  j["embedment"] = embedment_json(result.embedment);
-  ordered_json env = ordered_json::array();
-  for (const StageEnvelope& e : result.envelopes) {
-    const auto& pts = e.points;
-    env.push_back(
-        {{"quantity", e.quantity},
-         {"problems", e.problems},
-         {"depth", column(pts, [](const StageEnvelopePoint& x) { return x.depth; })},
-         {"min", column(pts, [](const StageEnvelopePoint& x) { return x.min; })},
-         {"max", column(pts, [](const StageEnvelopePoint& x) { return x.max; })},
-         {"min_problem", column(pts, [](const StageEnvelopePoint& x) { return x.min_problem; })},
-         {"max_problem", column(pts, [](const StageEnvelopePoint& x) { return x.max_problem; })}});
-  }
-  j["envelopes"] = env;
-  return j.dump(indent, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+  JsonOut w(indent);
+  w.object([&] {
+    w.field("schema_version", kResultSchemaVersion);
+    w.object_field("engine", [&] {
+      w.field("name", "kestra");
+      w.field("version", version);
+    });
+    w.object_field("outcome", [&] {
+      w.field("kind", kind_name(result.outcome.kind));
+      w.field("message", result.outcome.message);
+      w.field("stop_code", result.outcome.stop_code);
+      w.field("file", result.outcome.file);
+      w.field("line", result.outcome.line);
+      w.field("field", result.outcome.field);
+    });
+    w.field("status", to_string(result.status));
+    w.field("exit_code", result.exit_code());
+    w.array_field("problems", [&] {
+      for (const ProblemResult& p : result.problems) write_problem(w, p);
+    });
+    w.key("safety");
+    write_safety(w, result.safety);
+    w.key("embedment");
+    write_embedment(w, result.embedment);
+    w.array_field("envelopes", [&] {
+      for (const StageEnvelope& e : result.envelopes) {
+        const auto& pts = e.points;
+        w.object([&] {
+          w.field("quantity", e.quantity);
+          w.field("problems", e.problems);
+          w.column("depth", pts, [](const StageEnvelopePoint& x) { return x.depth; });
+          w.column("min", pts, [](const StageEnvelopePoint& x) { return x.min; });
+          w.column("max", pts, [](const StageEnvelopePoint& x) { return x.max; });
+          w.column("min_problem", pts, [](const StageEnvelopePoint& x) { return x.min_problem; });
+          w.column("max_problem", pts, [](const StageEnvelopePoint& x) { return x.max_problem; });
+        });
+      }
+    });
+  });
+  std::string text = w.take();
+  text += '\n';
+  return text;
 }
 
 RunResult result_from_json(std::string_view text) {
