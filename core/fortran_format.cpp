@@ -112,12 +112,94 @@ struct Mantissa {
   int exponent = 0;
 };
 
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+// The most digits the short way below rounds to.
+constexpr int kShortDigits = 9;
+
+// A positive finite magnitude rounded to `digits` significant decimal
+// digits without writing its whole expansion: the digits as the integer
+// kept (10^(digits-1) <= kept < 10^digits) and the decimal exponent of the
+// first of them. The magnitude is scaled by an exact power of ten in one
+// rounded multiplication or division, so the scaled value is within half a
+// unit of its last place (below 1e-7 for nine digits) of the exact one;
+// the rounding is taken from it only when the part dropped lies clear of
+// one half by more than that. A tie, a near-tie or a scale beyond the exact
+// powers returns false: the caller then rounds through std::to_chars.
+bool round_short(double magnitude, int digits, std::uint64_t& kept, int& exponent) {
+  if (digits < 1 || digits > kShortDigits) return false;
+  int binary = 0;
+  std::frexp(magnitude, &binary);
+  // A lower bound of the decimal exponent, at most one below it.
+  int e = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+  const double low = kExactPowers[digits - 1];
+  const double high = kExactPowers[digits];
+  double scaled = 0.0;
+  for (int attempt = 0;; ++attempt) {
+    const int p = digits - 1 - e;
+    if (p > kLargestExactPower || p < -kLargestExactPower) return false;
+    scaled = p >= 0 ? magnitude * kExactPowers[p] : magnitude / kExactPowers[-p];
+    if (attempt == 2) break;
+    if (scaled >= high) {
+      ++e;
+    } else if (scaled < low) {
+      --e;
+    } else {
+      break;
+    }
+  }
+  if (scaled < low || scaled >= high) return false;
+  const double whole = std::floor(scaled);
+  const double dropped = scaled - whole;
+  if (std::fabs(dropped - 0.5) < 1e-6) return false;
+  kept = static_cast<std::uint64_t>(whole) + (dropped > 0.5 ? 1 : 0);
+  if (static_cast<double>(kept) == high) {  // 9.99996 to five digits: 10.000
+    kept /= 10;
+    ++e;
+  }
+  exponent = e;
+  return true;
+}
+
+// The same rounding through std::to_chars, which rounds the exact binary
+// value (a tie to the even digit) at any precision; for up to 17 digits.
+bool round_exact(double magnitude, int digits, std::uint64_t& kept, int& exponent) {
+  if (digits < 1 || digits > 17) return false;
+  std::array<char, 48> buf;
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                 std::chars_format::scientific, digits - 1);
+  const std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
+  const std::size_t e = text.find('e');
+  std::uint64_t k = 0;
+  for (std::size_t i = 0; i < e; ++i) {
+    if (text[i] != '.') k = k * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  }
+  int x = 0;
+  std::from_chars(text.data() + e + 2, text.data() + text.size(), x);
+  kept = k;
+  exponent = text[e + 1] == '-' ? -x : x;
+  return true;
+}
+
 Mantissa mantissa(double value, int significant) {
   Mantissa m;
   const double magnitude = std::fabs(value);
   if (magnitude == 0.0) {
     m.digits.assign(static_cast<std::size_t>(significant), '0');
     m.exponent = 0;
+    return m;
+  }
+  std::uint64_t kept = 0;
+  int leading = 0;
+  if (round_short(magnitude, significant, kept, leading)) {
+    m.digits.assign(static_cast<std::size_t>(significant), '0');
+    for (std::size_t i = m.digits.size(); i-- > 0; kept /= 10) {
+      m.digits[i] = static_cast<char>('0' + kept % 10);
+    }
+    m.exponent = leading + 1;
     return m;
   }
   // d.ddde+XX with significant digits, rounded from the exact binary value
@@ -278,6 +360,31 @@ ListRecord& ListRecord::operator<<(double value) {
   text_ += ' ';
   text_ += list_real(value);
   return *this;
+}
+
+bool E_read_back(double value, int d, double& read_back) {
+  // Up to 15 digits the kept digits are an exact double.
+  if (!std::isfinite(value) || d < 1 || d > 15) return false;
+  const bool negative = std::signbit(value);
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0.0) {  // 0.00000E+00 reads as a zero of the same sign
+    read_back = negative ? -0.0 : 0.0;
+    return true;
+  }
+  std::uint64_t kept = 0;
+  int first = 0;
+  if (!round_short(magnitude, d, kept, first) && !round_exact(magnitude, d, kept, first)) {
+    return false;
+  }
+  // The text reads as kept x 10^scale; kept and the power are exact, so one
+  // rounded operation gives the nearest double, as the reader's conversion
+  // does.
+  const int scale = first - (d - 1);
+  if (scale > kLargestExactPower || scale < -kLargestExactPower) return false;
+  const double k = static_cast<double>(kept);
+  const double x = scale >= 0 ? k * kExactPowers[scale] : k / kExactPowers[-scale];
+  read_back = negative ? -x : x;
+  return true;
 }
 
 int nint(double value) {

@@ -54,6 +54,16 @@ class ListRecord {
   std::string text_;
 };
 
+// The value a list-directed read takes from an Ew.d field wide enough for
+// it: the exact binary value rounded to d significant decimal digits, then
+// the nearest double to that decimal. It is the value a scratch text in
+// this layout reads back to, found without writing and scanning the text.
+// Returns false (read_back untouched) where this short way cannot vouch for
+// the result: a value that is not finite or lies beyond about 1e-15 to 1e25
+// in magnitude, or more than fifteen digits; the caller then goes through
+// the text.
+bool E_read_back(double value, int d, double& read_back);
+
 // Nearest integer with halves rounded away from zero (Fortran NINT).
 int nint(double value);
 

@@ -10,6 +10,7 @@
 #include <istream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/text_out.h"
 
@@ -19,6 +20,12 @@ namespace kestra {
 struct ScratchStore {
   std::string pressure;
   std::string py_curves;
+  // The pressure distribution kept as the values its text reads back to,
+  // twelve a point, when every one of them could be found without the text
+  // (pressure_direct; the text is then not written at all). Taken and reset
+  // by the reading side.
+  std::vector<double> pressure_values;
+  bool pressure_direct = false;
 };
 
 // Opens out for a scratch text: the file at path, or for an empty path the

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/analysis_end.h"
 #include "core/errors.h"
 #include "core/fortran_format.h"
+#include "core/list_reader.h"
 #include "core/scratch.h"
 #include "core/single_precision.h"
 #include "pressure/report_text.h"
@@ -107,9 +111,9 @@ std::vector<PressureRow> pressure_distribution(const EarthPressure& ep, const Pr
   if (option5) top[9] = top[12] = 0.0;
   rows.push_back(top);
 
-  double Fa = 0.0, Fs = 0.0;        // force integrals above the excavation level
+  double Fa = 0.0, Fs = 0.0;  // force integrals above the excavation level
   double prev_a = 0.0, prev_s = 0.0;
-  std::size_t last_above = 0;       // row of the last point above the excavation level
+  std::size_t last_above = 0;  // row of the last point above the excavation level
   int i = 1;
   for (int L = 1; L <= ep.NLw; ++L) {
     const WorkingLayer& w = ep.layer[L];
@@ -237,12 +241,45 @@ std::vector<PressureRow> pressure_distribution(const EarthPressure& ep, const Pr
   return rows;
 }
 
+namespace {
+
+// The columns the text of the rows reads back to, without writing it. The
+// reading side takes the announced number of points (the points down to the
+// tip of the wall; the deeper soil's are written but never read); the
+// values are kept only when every field read can be vouched for, so that
+// reading the text would give exactly these values.
+bool read_back_values(const std::vector<PressureRow>& rows, int announced,
+                      std::vector<double>& values) {
+  if (announced < 0 || static_cast<std::size_t>(announced) > rows.size()) return false;
+  values.clear();
+  values.reserve(static_cast<std::size_t>(announced) * 12);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(announced); ++i) {
+    for (std::size_t col = 1; col <= 12; ++col) {
+      double v = 0.0;
+      if (!fmt::E_read_back(rows[i][col], 5, v)) return false;
+      values.push_back(v);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void write_distribution(RunContext& ctx, const EarthPressure& ep) {
   const std::vector<PressureRow> rows = pressure_distribution(ep, ctx.data());
   const PointCounts n = point_counts(ep, ctx.control());
   const std::string& path = ctx.state.strings.pressure;
+  ScratchStore& memory = ctx.state.scratch;
+  // Kept in memory, the text would only be scanned back: its values are
+  // found directly where that is exact.
+  memory.pressure_direct =
+      path.empty() && read_back_values(rows, n.announced, memory.pressure_values);
+  if (memory.pressure_direct) {
+    memory.pressure.clear();
+    return;
+  }
   TextOut file;
-  if (!open_scratch(file, path, ctx.state.scratch.pressure)) {
+  if (!open_scratch(file, path, memory.pressure)) {
     throw InputError("INPUT ERROR -- the pressure-distribution file \"" + path +
                      "\" cannot be written");
   }
@@ -251,7 +288,8 @@ void write_distribution(RunContext& ctx, const EarthPressure& ep) {
   file.line(count.str());
   for (const PressureRow& r : rows) {
     std::string line;
-    for (int col = 1; col <= 12; ++col) line += " " + fmt::E(r[static_cast<std::size_t>(col)], 12, 5);
+    for (int col = 1; col <= 12; ++col)
+      line += " " + fmt::E(r[static_cast<std::size_t>(col)], 12, 5);
     file.line(line);
   }
   file.close();
@@ -259,40 +297,56 @@ void write_distribution(RunContext& ctx, const EarthPressure& ep) {
 
 void read_back_distribution(RunContext& ctx) {
   const std::string& path = ctx.state.strings.pressure;
-  ScratchIn file(path, ctx.state.scratch.pressure);
-  if (!file.is_open()) {
-    throw InputError("INPUT ERROR -- the pressure-distribution file \"" + path +
-                     "\" cannot be read");
+  ScratchStore& memory = ctx.state.scratch;
+  const bool direct = path.empty() && memory.pressure_direct;
+  memory.pressure_direct = false;
+  const std::vector<double> values =
+      direct ? std::move(memory.pressure_values) : std::vector<double>{};
+  memory.pressure_values.clear();
+  std::optional<ScratchIn> file;
+  std::optional<ListReader> in;
+  int N = static_cast<int>(values.size() / 12);
+  if (!direct) {
+    file.emplace(path, memory.pressure);
+    if (!file->is_open()) {
+      throw InputError("INPUT ERROR -- the pressure-distribution file \"" + path +
+                       "\" cannot be read");
+    }
+    in.emplace(file->stream(), path.empty() ? "the pressure distribution" : path);
+    in->begin_record("the point-count record of the pressure distribution");
+    in->read(N, "the number of depth points");
+    in->end_record();
   }
-  ListReader in(file.stream(), path.empty() ? "the pressure distribution" : path);
-  int N = 0;
-  in.begin_record("the point-count record of the pressure distribution");
-  in.read(N, "the number of depth points");
-  in.end_record();
 
   DepthPointTables& dp = ctx.state.depth_points;
   if (N < 1 || !dp.prepared() || N > dp.size()) {
     end_analysis(ctx.report, "     ERROR -- THE PRESSURE DISTRIBUTION HOLDS" + fmt::I(N, 6) +
                                  " DEPTH POINTS, ITS TABLES" + fmt::I(dp.size(), 6));
   }
-  static const char* const kColumn[13] = {
-      "",
-      "the depth",
-      "the total active pressure",
-      "the active pressure without surcharges",
-      "the surcharge pressure",
-      "the passive pressure",
-      "the at-rest pressure",
-      "the soil part of the active pressure",
-      "the net water pressure",
-      "the uniform-surcharge part",
-      "the pressure of the listed surcharges",
-      "the apparent-envelope pressure",
-      "the pressure loading the wall"};
-  for (int i = 1; i <= N; ++i) {
-    in.begin_record("record " + std::to_string(i + 1) + " of the pressure distribution");
-    for (int col = 1; col <= 12; ++col) in.read(dp.at(col, i), kColumn[col]);
-    in.end_record();
+  static const char* const kColumn[13] = {"",
+                                          "the depth",
+                                          "the total active pressure",
+                                          "the active pressure without surcharges",
+                                          "the surcharge pressure",
+                                          "the passive pressure",
+                                          "the at-rest pressure",
+                                          "the soil part of the active pressure",
+                                          "the net water pressure",
+                                          "the uniform-surcharge part",
+                                          "the pressure of the listed surcharges",
+                                          "the apparent-envelope pressure",
+                                          "the pressure loading the wall"};
+  if (direct) {
+    const double* v = values.data();
+    for (int i = 1; i <= N; ++i) {
+      for (int col = 1; col <= 12; ++col) dp.at(col, i) = *v++;
+    }
+  } else {
+    for (int i = 1; i <= N; ++i) {
+      in->begin_record("record " + std::to_string(i + 1) + " of the pressure distribution");
+      for (int col = 1; col <= 12; ++col) in->read(dp.at(col, i), kColumn[col]);
+      in->end_record();
+    }
   }
   dp.points = N;
 

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/list_reader.h"
 #include "support/test_support.h"
 
 namespace {
@@ -590,6 +591,81 @@ TEST(FortranFormat, RandomFieldsMatchGfortran) {
     }
   }
   EXPECT_EQ(differing, 0u) << "of " << checked << " fields (seed " << kSeed << ")";
+}
+
+// The value a scratch text reads back to, found without writing the text,
+// must be bit for bit what the list-directed reader takes from the field the
+// formatter writes: at decimal near-ties (35.5865 lies a hair above the tie
+// in binary), exact binary ties, carries into a new leading digit, zeros of
+// either sign, tiny pressures, and random values over the range it accepts.
+double read_through_text(double value, int d) {
+  std::istringstream in(fmt::E(value, d + 7, d) + "\n");
+  kestra::ListReader reader(in, "a scratch text");
+  double x = kNaN;
+  reader.begin_record("a record");
+  reader.read(x, "a value");
+  return x;
+}
+
+TEST(FortranFormat, ExponentFieldReadsBackWithoutItsText) {
+  struct Case {
+    double value;
+    int d;
+  };
+  const Case table[] = {{35.586500000000001, 5},
+                        {39.750500000000002, 5},
+                        {1.03125, 5},
+                        {-0.15625, 2},
+                        {9.99995, 5},
+                        {99999.5, 5},
+                        {0.999996, 5},
+                        {-0.0, 5},
+                        {0.0, 5},
+                        {3.0e-12, 5},
+                        {123456789.5, 9},
+                        {0.5, 1},
+                        {-7.25, 3},
+                        {1.0e-15, 5},
+                        {4.4e24, 5}};
+  for (const Case& c : table) {
+    double direct = kNaN;
+    ASSERT_TRUE(fmt::E_read_back(c.value, c.d, direct)) << c.value;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(direct),
+              std::bit_cast<std::uint64_t>(read_through_text(c.value, c.d)))
+        << c.value << " to " << c.d << " digits: " << fmt::E(c.value, c.d + 7, c.d);
+  }
+
+  std::mt19937_64 rng(20261215);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> digits(1, 15);
+  std::size_t differing = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const int d = digits(rng);
+    // Magnitudes whose digits and power of ten are both exact doubles.
+    const double scale = std::pow(10.0, std::uniform_int_distribution<int>(d - 22, 20)(rng));
+    double v = (1.0 + 9.0 * unit(rng)) * scale;
+    if (i % 4 == 0) {  // a decimal near-tie at the last kept digit
+      const double step = std::pow(10.0, std::floor(std::log10(v)) - d + 1);
+      v = (std::floor(v / step) + 0.5) * step;
+    }
+    if ((rng() & 1) != 0) v = -v;
+    double direct = kNaN;
+    ASSERT_TRUE(fmt::E_read_back(v, d, direct)) << v;
+    if (std::bit_cast<std::uint64_t>(direct) !=
+            std::bit_cast<std::uint64_t>(read_through_text(v, d)) &&
+        ++differing <= 10) {
+      ADD_FAILURE() << std::hexfloat << v << " to " << d << " digits";
+    }
+  }
+  EXPECT_EQ(differing, 0u);
+
+  // What it cannot vouch for is left to the text.
+  for (const Case& c : {Case{kNaN, 5}, Case{-kInf, 5}, Case{1e300, 5}, Case{1e-300, 5},
+                        Case{std::numeric_limits<double>::denorm_min(), 5}, Case{1.5, 16}}) {
+    double untouched = 7.0;
+    EXPECT_FALSE(fmt::E_read_back(c.value, c.d, untouched)) << c.value;
+    EXPECT_EQ(untouched, 7.0);
+  }
 }
 
 }  // namespace
