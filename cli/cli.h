@@ -90,6 +90,8 @@ int html_command(const Args& args);
 
 // The date and time of the report clock as "YYYY-MM-DD HH:MM".
 std::string clock_text(const Clock& clock);
+// A date and time as "2026-03-07 09:05".
+std::string time_text(const LocalTime& t);
 
 // kestra (no arguments): the files named by NAMES.dat in the working folder.
 int names_file_command();

@@ -24,7 +24,10 @@ Clock report_clock() {
 }
 
 std::string clock_text(const Clock& clock) {
-  const LocalTime t = clock ? clock() : system_local_time();
+  return time_text(clock ? clock() : system_local_time());
+}
+
+std::string time_text(const LocalTime& t) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour,
                 t.minute);

@@ -43,7 +43,12 @@ int html_command(const Args& args) {
   if (output.empty()) output = (fs::path(input).replace_extension(".html")).string();
   HtmlOptions page;
   page.version = version.empty() ? std::string("(version not recorded)") : version;
-  page.date = "page written " + clock_text(report_clock());
+  // The date of the analysis the result keeps; a result without one (no
+  // problem got as far as its report, or written before the date was kept)
+  // says when the page was written instead.
+  page.date = result.analysed
+                  ? "analysed " + time_text(*result.analysed)
+                  : "analysis date not recorded; page written " + clock_text(report_clock());
   page.source = fs::path(input).filename().string();
   return write_checked(output, to_html(result, page)) ? kExitOk : kExitOutputError;
 }

@@ -188,7 +188,8 @@ int run_file(const RunRequest& request, std::ostream& err, bool chatter) {
   if (request.html) {
     HtmlOptions page;
     page.version = KESTRA_VERSION_TEXT;
-    page.date = "analysed " + clock_text(clock);
+    page.date = result.analysed ? "analysed " + time_text(*result.analysed)
+                                : "nothing analysed; page written " + clock_text(clock);
     page.source = in.filename().string();
     written = write_checked(dir / (stem + ".html"), to_html(result, page)) && written;
   }

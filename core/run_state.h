@@ -4,6 +4,7 @@
 // problem (or a whole run) omits is analysed with what was stored before.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct RunState {
   // What the run found, problem by problem, as data; the last entry is the
   // problem being analysed. Begins empty with every run.
   std::vector<ProblemResult> problems;
+  // The date and time the first problem's report block printed.
+  std::optional<LocalTime> analysed;
 
   // The design trial of the run (none by default), and the soil layers as
   // the input gave them, from which each problem's reduced layers are made.

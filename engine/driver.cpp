@@ -344,7 +344,9 @@ bool run_problem(RunContext& ctx) {
   input::read_first_control(ctx.in, c);
 
   write_title_block(ctx.report, st.strings);
-  write_time_block(ctx.report, ctx.clock ? ctx.clock() : system_local_time());
+  const LocalTime now = ctx.clock ? ctx.clock() : system_local_time();
+  if (!st.analysed) st.analysed = now;
+  write_time_block(ctx.report, now);
   for (TextOut* out : {&ctx.report, &ctx.log}) {
     out->empty();
     write_stage_heading(*out, st);

@@ -145,6 +145,7 @@ RunResult run_with_strings(RunState& state, const Clock& clock, const RunOptions
   std::ostringstream kept_diagnostics;
   std::ostream& err = options.diagnostics != nullptr ? *options.diagnostics : kept_diagnostics;
   state.problems.clear();
+  state.analysed.reset();
   state.trial = options.trial;
 
   OpenFiles files;
@@ -170,6 +171,7 @@ RunResult run_with_strings(RunState& state, const Clock& clock, const RunOptions
     }
     result.outcome = outcome;
     result.problems = std::move(state.problems);
+    result.analysed = state.analysed;
     state.problems.clear();
     for (const ProblemResult& p : result.problems) result.status = worse(result.status, p.status);
     result.diagnostics = kept_diagnostics.str();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/fortran_format.h"
@@ -343,6 +344,49 @@ TEST(EngineResult, NumbersWithoutFiles) {
   // The kept report is the one a file would hold, and prints the same numbers.
   EXPECT_NE(r.report_text.find("     END OF ANALYSIS"), std::string::npos);
   EXPECT_NE(r.report_text.find(fmt::PE(pr.stations[0].deflection, 12, 3)), std::string::npos);
+}
+
+// The result keeps when it was analysed: the date and time the first
+// problem's report block prints, from the run's clock; the JSON gives it
+// back; a run that analyses nothing has none; a later run of the same engine
+// has its own.
+TEST(EngineResult, KeepsTheDateOfTheAnalysis) {
+  test::ScratchDir dir;
+  RunPaths p;
+  p.input = (dir / "wall.dat").string();
+  p.input_text = test::read_file(test::source_path("tests/data/two_problems.dat"));
+  RunOptions options;
+  options.keep_text = true;
+  int calls = 0;
+  // A clock that moves on a minute each time it is read.
+  const Clock clock = [&calls] { return LocalTime{2026, 3, 7, 9, 5 + calls++, 3}; };
+  Engine engine;
+  const RunResult r = engine.run(p, clock, options);
+  ASSERT_GE(r.problems.size(), 2u);
+  ASSERT_TRUE(r.analysed.has_value());
+  EXPECT_EQ(r.analysed->minute, 5);
+  EXPECT_EQ(r.report_text.find("Date:  March 07, 2026     Time:  09:05:03"),
+            r.report_text.find("Date:  "));
+  const std::string json = to_json(r, "0.1.0");
+  EXPECT_NE(json.find("\"analysed\": \"2026-03-07T09:05:03\""), std::string::npos);
+  const RunResult back = result_from_json(json);
+  ASSERT_TRUE(back.analysed.has_value());
+  EXPECT_EQ(std::make_tuple(back.analysed->year, back.analysed->month, back.analysed->day,
+                            back.analysed->hour, back.analysed->minute, back.analysed->second),
+            std::make_tuple(2026, 3, 7, 9, 5, 3));
+
+  const RunResult again = engine.run(p, clock, options);
+  ASSERT_TRUE(again.analysed.has_value());
+  EXPECT_EQ(again.analysed->minute, 5 + static_cast<int>(r.problems.size()));
+
+  RunPaths missing;
+  missing.input = (dir / "missing.dat").string();
+  missing.report = (dir / "missing.out").string();
+  const RunResult none = engine.run(missing, clock);
+  EXPECT_EQ(none.outcome.kind, OutcomeKind::input_error);
+  EXPECT_FALSE(none.analysed.has_value());
+  EXPECT_NE(to_json(none, "0.1.0").find("\"analysed\": null"), std::string::npos);
+  EXPECT_FALSE(result_from_json(to_json(none, "0.1.0")).analysed.has_value());
 }
 
 // The pressure distribution and the p-y curves pass between the parts of

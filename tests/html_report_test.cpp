@@ -251,6 +251,12 @@ int run_cli(const std::string& args, const std::filesystem::path& cwd) {
   return WEXITSTATUS(std::system(cmd.c_str()));
 }
 
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 std::string between(const std::string& text, const std::string& from, const std::string& to) {
   const std::size_t a = text.find(from), b = text.find(to);
   if (a == std::string::npos || b == std::string::npos || b < a) return "";
@@ -266,7 +272,9 @@ TEST(HtmlCommands, RunWritesThePageAndAStoredResultGivesTheSameOne) {
   EXPECT_NE(page.find("analysed 2026-03-07 09:05"), std::string::npos);
   ASSERT_EQ(run_cli("html wall.json -o again.html", dir.path()), 0);
   const std::string again = read_file(dir / "again.html");
-  EXPECT_NE(again.find("page written 2026-03-07 09:05"), std::string::npos);
+  // The date is the analysis's, kept in the result, in the header and the footer.
+  EXPECT_EQ(count(again, "analysed 2026-03-07 09:05"), 2);
+  EXPECT_EQ(again.find("page written"), std::string::npos);
   // Everything read from the result is the same whichever way it came.
   const std::string body = between(page, "<section id=\"summary\"", "<footer>");
   EXPECT_GT(body.size(), 10000u);
@@ -274,6 +282,44 @@ TEST(HtmlCommands, RunWritesThePageAndAStoredResultGivesTheSameOne) {
   // Beside the result by default.
   ASSERT_EQ(run_cli("html wall.json", dir.path()), 0);
   EXPECT_EQ(between(read_file(dir / "wall.html"), "<section id=\"summary\"", "<footer>"), body);
+}
+
+// The page of a stored result gives the analysis date the result keeps, not
+// the time the page is written; a result without one says so.
+TEST(HtmlCommands, TheDateShownIsTheOneTheResultKeeps) {
+  ScratchDir dir;
+  test::write_file(dir / "wall.dat",
+                   read_file(test::source_path("examples/cantilever_user_py_si.dat")));
+  ASSERT_EQ(run_cli("run wall.dat", dir.path()), 0);
+  const std::string json = read_file(dir / "wall.json");
+  const std::string stamp = "\"analysed\": \"2026-03-07T09:05:03\"";
+  const std::size_t at = json.find(stamp);
+  ASSERT_NE(at, std::string::npos);
+  struct Case {
+    const char* analysed;  // the key as stored, "" for none
+    int status;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"\"analysed\": \"2025-11-30T17:45:00\"", 0, "analysed 2025-11-30 17:45"},
+      {"\"analysed\": null", 0, "analysis date not recorded; page written 2026-03-07 09:05"},
+      {"", 0, "analysis date not recorded; page written 2026-03-07 09:05"},
+      {"\"analysed\": \"2025-13-30T17:45:00\"", 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.analysed);
+    std::string stored = json;
+    stored.replace(at, stamp.size() + (*c.analysed ? 0 : 1), c.analysed);
+    test::write_file(dir / "stored.json", stored);
+    std::filesystem::remove(dir / "stored.html");
+    ASSERT_EQ(run_cli("html stored.json", dir.path()), c.status);
+    if (c.shown == nullptr) {
+      EXPECT_NE(read_file(dir / "stderr.txt").find("not a date and time"), std::string::npos);
+      EXPECT_FALSE(std::filesystem::exists(dir / "stored.html"));
+      continue;
+    }
+    EXPECT_NE(read_file(dir / "stored.html").find(c.shown), std::string::npos);
+  }
 }
 
 TEST(HtmlCommands, AResultThatCannotBeReadIsAnInputError) {

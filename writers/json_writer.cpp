@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -1000,6 +1002,28 @@ std::string csv_number(double v) {
   return std::string(buf, r.ptr);
 }
 
+// The analysis date and time as ISO 8601 local time ("2026-03-07T09:05:03").
+std::string time_text(const LocalTime& t) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return buf;
+}
+
+std::optional<LocalTime> time_from(const ordered_json& j) {
+  if (!j.is_string()) return std::nullopt;
+  LocalTime t;
+  char tail = 0;
+  const std::string s = j.get<std::string>();
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                  &t.minute, &t.second, &tail) != 6 ||
+      t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 ||
+      t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 60) {
+    throw std::runtime_error("\"analysed\" is not a date and time: " + s);
+  }
+  return t;
+}
+
 }  // namespace
 
 std::string to_json(const RunResult& result, const std::string& version, int indent) {
@@ -1010,6 +1034,12 @@ std::string to_json(const RunResult& result, const std::string& version, int ind
       w.field("name", "kestra");
       w.field("version", version);
     });
+    w.key("analysed");
+    if (result.analysed) {
+      w.value(time_text(*result.analysed));
+    } else {
+      w.value(nullptr);
+    }
     w.object_field("outcome", [&] {
       w.field("kind", kind_name(result.outcome.kind));
       w.field("message", result.outcome.message);
@@ -1067,6 +1097,8 @@ RunResult result_from_json(std::string_view text, std::string& engine_version) {
     }
     RunResult r;
     engine_version = j.contains("engine") ? j.at("engine").value("version", "") : "";
+    // Absent in results written before the date was kept.
+    if (j.contains("analysed")) r.analysed = time_from(j.at("analysed"));
     const ordered_json& o = j.at("outcome");
     r.outcome.kind = kind_from(o.at("kind").get<std::string>());
     r.outcome.message = o.at("message").get<std::string>();

@@ -105,6 +105,10 @@ struct RunResult {
   // The worst status of the problems (converged when there are none).
   ProblemStatus status = ProblemStatus::converged;
   std::vector<ProblemResult> problems;
+  // When the run was analysed: the date and time of the first problem's
+  // time-and-date block in the report (from the run's clock). None when no
+  // problem got that far.
+  std::optional<LocalTime> analysed;
   // With RunOptions::keep_text: the report, plot file and iteration log.
   std::string report_text, plot_text, log_text;
   // Messages meant for standard error, when no sink was given.
