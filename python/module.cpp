@@ -305,6 +305,13 @@ PYBIND11_MODULE(_kestra, m) {
              if (i >= r.problems.size()) throw py::index_error("no such problem");
              return problem_dict(r.problems[i]);
            })
+      .def_property_readonly("analysed",
+                             [](const RunResult& r) -> py::object {
+                               if (!r.analysed) return py::none();
+                               const kestra::LocalTime& t = *r.analysed;
+                               return py::make_tuple(t.year, t.month, t.day, t.hour, t.minute,
+                                                     t.second);
+                             })
       .def_property_readonly("report_text", [](const RunResult& r) { return text(r.report_text); })
       .def_property_readonly("plot_text", [](const RunResult& r) { return text(r.plot_text); })
       .def_property_readonly("log_text", [](const RunResult& r) { return text(r.log_text); })

@@ -253,6 +253,17 @@ class Result:
         return self._stages
 
     @property
+    def analysed(self):
+        """When the run was analysed (the date and time its report prints, a
+        naive `datetime.datetime`: local time, or UTC under SOURCE_DATE_EPOCH),
+        None when no problem got that far."""
+        t = self._raw.analysed
+        if t is None:
+            return None
+        import datetime
+        return datetime.datetime(*t)
+
+    @property
     def report_text(self) -> str:
         return self._raw.report_text
 

@@ -38,7 +38,10 @@ def test_demo_numbers_equal_the_command_and_the_report(tmp_path):
     r = kestra.run(DEMO)
     assert r.status == "converged" and r.exit_code == 0
     stage = r.stages[0]
-    want = command_json(tmp_path, DEMO)["problems"][0]
+    whole = command_json(tmp_path, DEMO)
+    want = whole["problems"][0]
+    # The date the report prints, as the command's result keeps it.
+    assert r.analysed.isoformat() == whole["analysed"] == "2026-03-07T09:05:03"
     for name in kestra.Stations.fields:
         np.testing.assert_array_equal(getattr(stage.stations, name), want["stations"][name])
     assert [t["force_per_anchor"] for t in stage.tiebacks] == \
