@@ -7,6 +7,7 @@ namespace kestra {
 bool open_scratch(TextOut& out, const std::string& path, std::string& memory) {
   memory.clear();
   out.capture(path.empty() ? &memory : nullptr);
+  out.watch_overflows(false);  // the scratch texts are read back, not reported
   return out.open(path);
 }
 

@@ -184,12 +184,14 @@ void TextOut::note_overflow(const std::string& column) {
 }
 
 void TextOut::end_line() {
-  if (line_.find_first_not_of(' ') == std::string::npos) {
-    // An empty line ends the headings of a table that has no rows yet: what
-    // came before it is a title, not a column heading.
-    if (!after_row_) headings_.clear();
-  } else {
-    note_overflows();
+  if (watch_overflows_) {
+    if (line_.find_first_not_of(' ') == std::string::npos) {
+      // An empty line ends the headings of a table that has no rows yet: what
+      // came before it is a title, not a column heading.
+      if (!after_row_) headings_.clear();
+    } else {
+      note_overflows();
+    }
   }
   line_.push_back('\n');
   if (capture_ != nullptr) capture_->append(line_);

@@ -88,6 +88,10 @@ class TextOut {
   };
   // The columns noted since the last call, in the order first seen.
   std::vector<Overflow> take_overflows() { return std::exchange(overflows_, {}); }
+  // Whether rows are looked at for overflowing fields at all (the default);
+  // a file whose overflows nobody takes (plot file, iteration log, scratch
+  // texts) is spared the scan of every line.
+  void watch_overflows(bool on) { watch_overflows_ = on; }
 
  private:
   std::ofstream out_;
@@ -100,6 +104,7 @@ class TextOut {
   // of numbers that are neither empty nor rules), and the columns noted.
   std::vector<std::string> headings_;
   bool after_row_ = false;
+  bool watch_overflows_ = true;
   std::vector<Overflow> overflows_;
   void note_overflows();
   void note_overflow(const std::string& column);

@@ -197,6 +197,9 @@ RunResult run_with_strings(RunState& state, const Clock& clock, const RunOptions
   }
   const bool plot_ok = files.plot.open(s.plot);
   const bool log_ok = files.log.open(s.log);
+  // Only the report's overflowing fields are reported.
+  files.plot.watch_overflows(false);
+  files.log.watch_overflows(false);
 
   Outcome outcome;
   // Ends the report with the one-line reason, as far as it can be written.
