@@ -28,6 +28,7 @@
 #include "core/fortran_format.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -117,51 +118,99 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kLargestExactPower = 22;
-// The most digits the short way below rounds to.
-constexpr int kShortDigits = 9;
+
+// 128-bit integers (a GCC and Clang extension).
+__extension__ typedef unsigned __int128 Wide;
+
+// 10^k as a 128-bit integer, k from 0 to 38.
+Wide power_of_ten(int k) {
+  Wide x = 1;
+  for (int i = 0; i < k; ++i) x *= 10;
+  return x;
+}
+
+// The powers of ten up to 10^22 (whose products with a 53-bit significand
+// and the largest binary scales below stay within 128 bits).
+struct TenPowers {
+  Wide v[kLargestExactPower + 1];
+  TenPowers() {
+    for (int k = 0; k <= kLargestExactPower; ++k) v[k] = power_of_ten(k);
+  }
+};
+const TenPowers kTen;
 
 // A positive finite magnitude rounded to `digits` significant decimal
-// digits without writing its whole expansion: the digits as the integer
-// kept (10^(digits-1) <= kept < 10^digits) and the decimal exponent of the
-// first of them. The magnitude is scaled by an exact power of ten in one
-// rounded multiplication or division, so the scaled value is within half a
-// unit of its last place (below 1e-7 for nine digits) of the exact one;
-// the rounding is taken from it only when the part dropped lies clear of
-// one half by more than that. A tie, a near-tie or a scale beyond the exact
-// powers returns false: the caller then rounds through std::to_chars.
-bool round_short(double magnitude, int digits, std::uint64_t& kept, int& exponent) {
-  if (digits < 1 || digits > kShortDigits) return false;
-  int binary = 0;
-  std::frexp(magnitude, &binary);
-  // A lower bound of the decimal exponent, at most one below it.
-  int e = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
-  const double low = kExactPowers[digits - 1];
-  const double high = kExactPowers[digits];
-  double scaled = 0.0;
-  for (int attempt = 0;; ++attempt) {
-    const int p = digits - 1 - e;
+// digits (at most 19): the digits as the integer kept
+// (10^(digits-1) <= kept < 10^digits) and the decimal exponent of the first
+// of them. The magnitude is its 53-bit significand times a power of two;
+// scaled by a power of ten it is a quotient of two 128-bit integers, so the
+// digits and the part dropped are exact and the rounding is to nearest with
+// a tie to the even digit, as std::to_chars rounds the exact binary value.
+// False where the integers would not fit (magnitudes beyond about 1e-18 to
+// 1e22, subnormals): the caller then rounds through std::to_chars.
+bool round_wide(double magnitude, int digits, std::uint64_t& kept, int& exponent) {
+  if (digits < 1 || digits > 19) return false;
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0 || biased >= 0x7ff) return false;
+  const std::uint64_t significand =
+      (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int binary = biased - 1075;  // magnitude = significand x 2^binary
+  // A lower bound of the decimal exponent of the first digit, at most one
+  // below it.
+  int e = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
+  const Wide low = kTen.v[digits - 1];
+  const Wide high = kTen.v[digits];
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int p = digits - 1 - e;  // the scale: magnitude x 10^p
     if (p > kLargestExactPower || p < -kLargestExactPower) return false;
-    scaled = p >= 0 ? magnitude * kExactPowers[p] : magnitude / kExactPowers[-p];
-    if (attempt == 2) break;
-    if (scaled >= high) {
-      ++e;
-    } else if (scaled < low) {
-      --e;
+    // magnitude x 10^p = num / den, with num < 2^128 and den < 2^126 (so
+    // that twice the remainder fits).
+    Wide num = significand;  // below 2^53; x 10^22 stays below 2^127
+    Wide q = 0, rem = 0, den = 1;
+    if (p >= 0) {
+      num *= kTen.v[p];
+      if (binary >= 0) {
+        if (binary >= 127 || (num >> (127 - binary)) != 0) return false;
+        q = num << binary;  // a whole number: nothing dropped
+      } else {
+        const int shift = -binary;
+        if (shift > 125) return false;
+        den = Wide{1} << shift;
+        q = num >> shift;
+        rem = num & (den - 1);
+      }
     } else {
-      break;
+      den = kTen.v[-p];  // below 2^74
+      if (binary >= 0) {
+        if (binary > 74) return false;
+        num <<= binary;
+      } else {
+        if (-binary > 51) return false;
+        den <<= -binary;
+      }
+      q = num / den;
+      rem = num % den;
     }
+    if (q >= high) {
+      ++e;
+      continue;
+    }
+    if (q < low) {
+      --e;
+      continue;
+    }
+    const Wide twice = rem * 2;
+    if (twice > den || (twice == den && (q & 1) != 0)) ++q;
+    if (q == high) {  // 9.99996 to five digits: 10.000
+      q = low;
+      ++e;
+    }
+    kept = static_cast<std::uint64_t>(q);
+    exponent = e;
+    return true;
   }
-  if (scaled < low || scaled >= high) return false;
-  const double whole = std::floor(scaled);
-  const double dropped = scaled - whole;
-  if (std::fabs(dropped - 0.5) < 1e-6) return false;
-  kept = static_cast<std::uint64_t>(whole) + (dropped > 0.5 ? 1 : 0);
-  if (static_cast<double>(kept) == high) {  // 9.99996 to five digits: 10.000
-    kept /= 10;
-    ++e;
-  }
-  exponent = e;
-  return true;
+  return false;
 }
 
 // The same rounding through std::to_chars, which rounds the exact binary
@@ -194,7 +243,7 @@ Mantissa mantissa(double value, int significant) {
   }
   std::uint64_t kept = 0;
   int leading = 0;
-  if (round_short(magnitude, significant, kept, leading)) {
+  if (round_wide(magnitude, significant, kept, leading)) {
     m.digits.assign(static_cast<std::size_t>(significant), '0');
     for (std::size_t i = m.digits.size(); i-- > 0; kept /= 10) {
       m.digits[i] = static_cast<char>('0' + kept % 10);
@@ -373,7 +422,7 @@ bool E_read_back(double value, int d, double& read_back) {
   }
   std::uint64_t kept = 0;
   int first = 0;
-  if (!round_short(magnitude, d, kept, first) && !round_exact(magnitude, d, kept, first)) {
+  if (!round_wide(magnitude, d, kept, first) && !round_exact(magnitude, d, kept, first)) {
     return false;
   }
   // The text reads as kept x 10^scale; kept and the power are exact, so one
