@@ -54,7 +54,7 @@ void DepthPointTables::check(int k, int i) const {
   }
 }
 
-double& DepthPointTables::at(int k, int i) {
+double& DepthPointTables::at_otherwise(int k, int i) {
   check(k, i);
   std::vector<double>& t = table(k);
   const auto iu = static_cast<std::size_t>(i);
@@ -62,7 +62,7 @@ double& DepthPointTables::at(int k, int i) {
   return t[iu - 1];
 }
 
-double DepthPointTables::at(int k, int i) const {
+double DepthPointTables::at_otherwise(int k, int i) const {
   check(k, i);
   const std::vector<double>& t = table(k);
   const auto iu = static_cast<std::size_t>(i);

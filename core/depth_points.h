@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace kestra {
@@ -15,8 +16,8 @@ namespace kestra {
 namespace dp {
 inline constexpr int kDepth = 1;
 inline constexpr int kLoadingPressure = 12;
-inline constexpr int kLoad = 13;              // load per station (pressure x width x DH)
-inline constexpr int kLoadPerLength = 14;     // the same before its multiplication by DH
+inline constexpr int kLoad = 13;           // load per station (pressure x width x DH)
+inline constexpr int kLoadPerLength = 14;  // the same before its multiplication by DH
 }  // namespace dp
 
 class DepthPointTables {
@@ -39,11 +40,29 @@ class DepthPointTables {
   int points = 0;
   int size() const { return size_; }
 
-  // Table k (1..17), entry i (1..size).
-  double& at(int k, int i);
-  double at(int k, int i) const;
+  // Table k (1..17), entry i (1..size). An entry already in use is reached
+  // here; the rest (clearing room, refusing a table or an entry outside)
+  // in the out-of-line part.
+  double& at(int k, int i) {
+    const auto ku = static_cast<std::size_t>(k) - 1;
+    const auto iu = static_cast<std::size_t>(i);
+    if (ku < kTables && prepared_[ku] && i >= 1 && i <= size_ && iu <= tables_[ku].size()) {
+      return tables_[ku][iu - 1];
+    }
+    return at_otherwise(k, i);
+  }
+  double at(int k, int i) const {
+    const auto ku = static_cast<std::size_t>(k) - 1;
+    const auto iu = static_cast<std::size_t>(i);
+    if (ku < kTables && prepared_[ku] && i >= 1 && i <= size_ && iu <= tables_[ku].size()) {
+      return tables_[ku][iu - 1];
+    }
+    return at_otherwise(k, i);
+  }
 
  private:
+  double& at_otherwise(int k, int i);
+  double at_otherwise(int k, int i) const;
   // The prepared table k, or out_of_range.
   std::vector<double>& table(int k);
   const std::vector<double>& table(int k) const;
