@@ -299,26 +299,44 @@ std::string list_real(double value) {
   const bool negative = std::signbit(value);
   Mantissa m = mantissa(value, kListDigits);
   if (m.digits.front() == '0') m.exponent = 1;  // zero reads as 0.000...
-  std::string body;
-  if (m.exponent >= 0 && m.exponent <= kListDigits) {
+  // The body is built in place: at most 17 digits, a point and a
+  // five-character exponent.
+  std::array<char, 32> body;
+  std::size_t n = 0;
+  const bool fixed = m.exponent >= 0 && m.exponent <= kListDigits;
+  if (fixed) {
     // Fixed form for 0.1 <= |v| < 1e17, decimals after the leading digits.
-    const std::size_t before = static_cast<std::size_t>(m.exponent);
-    body = before == 0 ? "0" : m.digits.substr(0, before);
-    body += '.';
-    body += m.digits.substr(before);
-    return place(negative, body, false, kListFixedWidth) + std::string(5, ' ');
+    const auto before = static_cast<std::size_t>(m.exponent);
+    if (before == 0) body[n++] = '0';
+    for (std::size_t i = 0; i < before; ++i) body[n++] = m.digits[i];
+    body[n++] = '.';
+    for (std::size_t i = before; i < m.digits.size(); ++i) body[n++] = m.digits[i];
+  } else {
+    body[n++] = m.digits[0];
+    body[n++] = '.';
+    for (std::size_t i = 1; i < m.digits.size(); ++i) body[n++] = m.digits[i];
+    body[n++] = 'E';
+    const int exponent = m.exponent - 1;
+    body[n++] = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    body[n++] = static_cast<char>('0' + magnitude / 100);
+    body[n++] = static_cast<char>('0' + magnitude / 10 % 10);
+    body[n++] = static_cast<char>('0' + magnitude % 10);
   }
-  body.push_back(m.digits[0]);
-  body.push_back('.');
-  body.append(m.digits, 1);
-  body.push_back('E');
-  const int exponent = m.exponent - 1;
-  body.push_back(exponent < 0 ? '-' : '+');
-  const int magnitude = exponent < 0 ? -exponent : exponent;
-  body.push_back(static_cast<char>('0' + magnitude / 100));
-  body.push_back(static_cast<char>('0' + magnitude / 10 % 10));
-  body.push_back(static_cast<char>('0' + magnitude % 10));
-  return place(negative, body, false, kListWidth);
+  const std::string_view text(body.data(), n);
+  if (!fixed) return place(negative, text, false, kListWidth);
+  // The fixed form in 20 characters, then five blanks.
+  const std::size_t sign = negative ? 1 : 0;
+  if (sign + n > static_cast<std::size_t>(kListFixedWidth)) {
+    return stars(kListFixedWidth) + std::string(5, ' ');
+  }
+  std::string out;
+  out.reserve(static_cast<std::size_t>(kListWidth));
+  out.append(static_cast<std::size_t>(kListFixedWidth) - sign - n, ' ');
+  if (negative) out.push_back('-');
+  out.append(text);
+  out.append(5, ' ');
+  return out;
 }
 
 }  // namespace

@@ -337,9 +337,10 @@ void read_back_distribution(RunContext& ctx) {
                                           "the apparent-envelope pressure",
                                           "the pressure loading the wall"};
   if (direct) {
-    const double* v = values.data();
-    for (int i = 1; i <= N; ++i) {
-      for (int col = 1; col <= 12; ++col) dp.at(col, i) = *v++;
+    // The last point first: each table takes its room for all N at once.
+    for (int i = N; i >= 1; --i) {
+      const double* v = values.data() + static_cast<std::size_t>(i - 1) * 12;
+      for (int col = 1; col <= 12; ++col) dp.at(col, i) = v[col - 1];
     }
   } else {
     for (int i = 1; i <= N; ++i) {
