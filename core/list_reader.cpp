@@ -33,6 +33,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <streambuf>
@@ -336,6 +337,22 @@ struct ListReader::Impl {
     const std::string too_large = "beyond the largest real number";
     if (magnitude > 400) throw wrong_value(r, field, Kind::kReal, too_large);
     if (magnitude < -400) return zero;
+    // Up to 15 digits and a power of ten up to 10^22 both are exact doubles:
+    // one rounded multiplication or division gives the nearest double, the
+    // value the general conversion below finds (the fields of the scratch
+    // texts and nearly every input value are of this kind).
+    static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits.size() <= 15 && exponent >= -22 && exponent <= 22) {
+      std::uint64_t whole = 0;
+      for (const char c : digits) whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+      const double m = static_cast<double>(whole);
+      const double power =
+          kExactPowers[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)];
+      const double value = exponent < 0 ? m / power : m * power;
+      return negative ? -value : value;
+    }
     const std::string normal = digits + "e" + std::to_string(exponent);
     double value = 0.0;
     const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);

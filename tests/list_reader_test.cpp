@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -510,6 +513,48 @@ TEST(ListReaderDepartsFromGfortran, ReadsSlashesAndNullsByTheRules) {
     ListReader other(like, "wall.dat");
     EXPECT_EQ(show(read_record(reader, pair.shape, 1)), show(read_record(other, pair.shape, 1)))
         << pair.input;
+  }
+}
+
+// Every real is the nearest double to the decimal written, whichever way the
+// reader converts it: short mantissas with small exponents (the common case,
+// converted by one exact operation), and longer or larger ones, compared with
+// the C library's correctly rounded strtod on random decimals and on the
+// edges between the two ways.
+TEST(ListReaderReals, AreTheNearestDoubleToTheDecimal) {
+  std::vector<std::string> texts = {"123456789012345",
+                                    "1234567890123456",
+                                    "1.5E22",
+                                    "1.5E23",
+                                    "9.99999999999999E-22",
+                                    "-0.000000000000000000001234567",
+                                    "0.54500E+00",
+                                    "-.35587D+02",
+                                    "7+3",
+                                    "1.0000000000000000000001"};
+  std::mt19937_64 rng(97);
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits = std::to_string(rng() % 10000000000000000ULL);
+    digits.resize(1 + rng() % digits.size());
+    const auto point = static_cast<std::size_t>(rng() % (digits.size() + 1));
+    std::string text = (rng() & 1) != 0 ? "-" : "";
+    text += digits.substr(0, point) + "." + digits.substr(point);
+    text += "E" + std::to_string(static_cast<int>(rng() % 61) - 30);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    std::istringstream in(text + "\n");
+    ListReader reader(in, "reals");
+    double value = 0.0;
+    reader.begin_record("a record");
+    reader.read(value, "a real");
+    std::string c_text = text;
+    for (char& c : c_text) {
+      if (c == 'D') c = 'E';
+    }
+    if (c_text == "7+3") c_text = "7E+3";
+    const double expected = std::strtod(c_text.c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected)) << text;
   }
 }
 
