@@ -334,7 +334,7 @@ struct ListReader::Impl {
     // The value is 0.<digits> times ten to the power magnitude.
     const long long magnitude = exponent + static_cast<long long>(digits.size());
     const double zero = negative ? -0.0 : 0.0;
-    const std::string too_large = "beyond the largest real number";
+    const char* const too_large = "beyond the largest real number";
     if (magnitude > 400) throw wrong_value(r, field, Kind::kReal, too_large);
     if (magnitude < -400) return zero;
     // Up to 15 digits and a power of ten up to 10^22 both are exact doubles:
