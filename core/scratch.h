@@ -26,6 +26,10 @@ struct ScratchStore {
   // by the reading side.
   std::vector<double> pressure_values;
   bool pressure_direct = false;
+  // The p-y curves kept the same way: the values their text reads back to,
+  // in the order the reading side takes them (py_direct; no text written).
+  std::vector<double> py_values;
+  bool py_direct = false;
 };
 
 // Opens out for a scratch text: the file at path, or for an empty path the

@@ -1,8 +1,13 @@
 #include "soil/generation.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/analysis_end.h"
 #include "core/errors.h"
@@ -10,6 +15,7 @@
 #include "core/list_reader.h"
 #include "core/scratch.h"
 #include "core/whole_numbers.h"
+#include "soil/curve_file.h"
 #include "soil/profile.h"
 
 namespace kestra::soil {
@@ -43,6 +49,47 @@ const char* model_name(int IDSOIL) {
     default: return "soft clay";
   }
 }
+
+// Where the reading side takes the records of the p-y curves from: the
+// list-directed text, or the values that text reads back to (in the order
+// they are read). A record's name, for the reader's messages, is built only
+// when the text is read.
+class CurveRecords {
+ public:
+  explicit CurveRecords(ListReader& text) : text_(&text) {}
+  explicit CurveRecords(const std::vector<double>& values) : values_(&values) {}
+
+  template <class Name>
+  void begin(const Name& name) {
+    if (text_ != nullptr) text_->begin_record(name());
+  }
+  void read(int& value, std::string_view field) {
+    if (text_ != nullptr) {
+      text_->read(value, field);
+    } else {
+      value = static_cast<int>(next());
+    }
+  }
+  void read(double& value, std::string_view field) {
+    if (text_ != nullptr) {
+      text_->read(value, field);
+    } else {
+      value = next();
+    }
+  }
+  void end() {
+    if (text_ != nullptr) text_->end_record();
+  }
+
+ private:
+  // The values were laid out for exactly this reading order
+  // (CurveFile::read_back_values).
+  double next() { return values_->at(next_++); }
+
+  ListReader* text_ = nullptr;
+  const std::vector<double>* values_ = nullptr;
+  std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -81,11 +128,20 @@ void generate_curves(RunContext& ctx, std::ostream& err) {
   ProblemData& d = st.data;
   ControlData& c = d.control;
 
+  // Kept in memory, the text would only be scanned back: the records are
+  // kept as numbers and passed as the values the text reads back to.
+  const std::string& path = st.strings.py_curves;
+  ScratchStore& memory = st.scratch;
+  const bool keep = path.empty();
+  memory.py_direct = false;
+  memory.py_values.clear();
   TextOut file;
-  if (!open_scratch(file, st.strings.py_curves, st.scratch.py_curves)) {
-    throw InputError("INPUT ERROR -- the p-y curve file \"" + st.strings.py_curves +
-                     "\" cannot be written");
+  if (keep) {
+    memory.py_curves.clear();
+  } else if (!open_scratch(file, path, memory.py_curves)) {
+    throw InputError("INPUT ERROR -- the p-y curve file \"" + path + "\" cannot be written");
   }
+  CurveFile records(keep ? nullptr : &file);
 
   // The wall record's free height is the excavation depth from here on.
   c.HW = d.soil.H;
@@ -98,31 +154,33 @@ void generate_curves(RunContext& ctx, std::ostream& err) {
   profile.set_outputs(&ctx.report, &err);
 
   const int users = user_curve_count(c);
-  fmt::ListRecord count;
-  count << users + profile.curve_count();
-  file.line(count.str());
+  records.count(users + profile.curve_count());
   for (int k = 1; k <= users; ++k) {
     const GenerationCurve& g = d.generation_curves[k];
     const int n = std::clamp(g.npts, 0, kMaxCurvePoints);
-    fmt::ListRecord head;
-    head << g.station << n;
-    file.line(head.str());
+    records.user_head(g.station, n);
     for (int i = 1; i <= n; ++i) {
       const auto iu = static_cast<std::size_t>(i - 1);
-      fmt::ListRecord point;
-      point << i << g.p[iu] << g.y[iu];
-      file.line(point.str());
+      records.user_point(i, g.p[iu], g.y[iu]);
     }
   }
 
   write_profile_echo(ctx.report, profile, st.labels, d, r);
 
-  ModelContext models(profile, model_setup(st, r), st.labels, ctx.report, file, err);
+  ModelContext models(profile, model_setup(st, r), st.labels, ctx.report, records, err);
   int previous_last = 0;
   for (int k = 1; k <= profile.layer_count(); ++k) {
     const PyLayer& L = profile.layer(k);
     if (L.first != 0 && L.last != previous_last) run_model(models, k);
     previous_last = L.last;
+  }
+  if (keep) {
+    memory.py_direct = records.read_back_values(users, memory.py_values);
+    if (!memory.py_direct) {
+      memory.py_values.clear();
+      open_scratch(file, path, memory.py_curves);
+      records.write_text(file);
+    }
   }
   file.close();
   if (ProblemResult* pr = st.current()) {
@@ -155,16 +213,26 @@ void read_back_curves(RunContext& ctx, std::ostream& err) {
   ProblemData& d = st.data;
   const ControlData& c = d.control;
   const std::string& path = st.strings.py_curves;
-  ScratchIn in(path, st.scratch.py_curves);
-  if (!in.is_open()) {
-    throw InputError("INPUT ERROR -- the p-y curve file \"" + path + "\" cannot be read");
+  ScratchStore& memory = st.scratch;
+  const bool direct = path.empty() && memory.py_direct;
+  memory.py_direct = false;
+  const std::vector<double> values = direct ? std::move(memory.py_values) : std::vector<double>{};
+  memory.py_values.clear();
+  std::optional<ScratchIn> in;
+  std::optional<ListReader> reader_text;
+  if (!direct) {
+    in.emplace(path, memory.py_curves);
+    if (!in->is_open()) {
+      throw InputError("INPUT ERROR -- the p-y curve file \"" + path + "\" cannot be read");
+    }
+    reader_text.emplace(in->stream(), path.empty() ? "the p-y curves" : path);
   }
-  ListReader reader(in.stream(), path.empty() ? "the p-y curves" : path);
+  CurveRecords reader = direct ? CurveRecords(values) : CurveRecords(*reader_text);
 
   int count = 0;
-  reader.begin_record("the curve count of the p-y curve file");
+  reader.begin([] { return "the curve count of the p-y curve file"; });
   reader.read(count, "the number of curves");
-  reader.end_record();
+  reader.end();
   if (count > kMaxCurves) {
     write_storage_message(ctx.report);
     throw AnalysisEnd("too many p-y curves");
@@ -187,11 +255,11 @@ void read_back_curves(RunContext& ctx, std::ostream& err) {
   // points from the input.
   for (int k = 1; k <= users; ++k) {
     int station = 0, n = 0;
-    const std::string block = "the header of user curve " + std::to_string(k);
-    reader.begin_record(block + " in the p-y curve file");
+    reader.begin(
+        [k] { return "the header of user curve " + std::to_string(k) + " in the p-y curve file"; });
     reader.read(station, "the station");
     reader.read(n, "the number of points");
-    reader.end_record();
+    reader.end();
     if (n < 1 || n > kMaxCurvePoints) {
       throw InputError("INPUT ERROR -- user curve " + std::to_string(k) + " of the p-y curve file \"" +
                        path + "\" has " + std::to_string(n) + " points (1 to 34 allowed)");
@@ -199,11 +267,12 @@ void read_back_curves(RunContext& ctx, std::ostream& err) {
     for (int i = 1; i <= n; ++i) {
       int number = 0;
       double p = 0.0, y = 0.0;
-      reader.begin_record("point " + std::to_string(i) + " of user curve " + std::to_string(k));
+      reader.begin(
+          [i, k] { return "point " + std::to_string(i) + " of user curve " + std::to_string(k); });
       reader.read(number, "the point number");
       reader.read(p, "p");
       reader.read(y, "y");
-      reader.end_record();
+      reader.end();
     }
     const GenerationCurve& g = d.generation_curves[k];
     Curve& cv = d.curves[k];
@@ -239,24 +308,24 @@ void read_back_curves(RunContext& ctx, std::ostream& err) {
   for (int k = users + 1; k <= count; ++k) {
     double depth = 0.0;
     int n = 0;
-    const std::string name = "generated curve " + std::to_string(k - users);
-    reader.begin_record("the header of " + name + " in the p-y curve file");
+    auto name = [k, users] { return "generated curve " + std::to_string(k - users); };
+    reader.begin([&name] { return "the header of " + name() + " in the p-y curve file"; });
     reader.read(depth, "the depth");
     reader.read(n, "the number of points");
-    reader.end_record();
+    reader.end();
     if (n != 34) {
-      throw InputError("INPUT ERROR -- " + name + " of the p-y curve file \"" + path + "\" has " +
+      throw InputError("INPUT ERROR -- " + name() + " of the p-y curve file \"" + path + "\" has " +
                        std::to_string(n) + " points instead of 34");
     }
     double p[2][17] = {}, y[2][17] = {};
     for (int side = 0; side < 2; ++side) {
       for (int i = 0; i < 17; ++i) {
         int number = 0;
-        reader.begin_record("point " + std::to_string(i + 1) + " of " + name);
+        reader.begin([i, &name] { return "point " + std::to_string(i + 1) + " of " + name(); });
         reader.read(number, "the point number");
         reader.read(p[side][i], "p");
         reader.read(y[side][i], "y");
-        reader.end_record();
+        reader.end();
       }
     }
     const JoinedCurve j = join_sides(p[0], y[0], p[1], y[1]);

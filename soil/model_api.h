@@ -52,6 +52,7 @@
 #include "core/text_out.h"
 #include "core/units.h"
 #include "core/model.h"
+#include "soil/curve_file.h"
 #include "soil/profile.h"
 
 namespace kestra::soil {
@@ -76,14 +77,6 @@ enum class RowForm {
   kFixed5,       // F20.5
   kScaled3,      // 1PE20.3 (d.dddE+xx)
   kFractional3,  // E20.3 (0.dddE+xx)
-};
-
-// Layout of a point record of the p-y curve file: the point number (I5),
-// then p' and y'.
-enum class FileForm {
-  kStandard,    // I5, 1X, 1PE10.3, 1X, 1PE10.3
-  kFractional,  // I5, 2X, E10.3, 2X, E10.3       (silt, weak rock)
-  kRock,        // I5, 1X, 1PE10.3, 1PE10.3       (rock: no blank between p' and y')
 };
 
 struct EmitStyle {
@@ -132,7 +125,7 @@ struct ModelSetup {
 class ModelContext {
  public:
   ModelContext(const Profile& profile, const ModelSetup& setup, const UnitLabels& labels,
-               TextOut& report, TextOut& curve_file, std::ostream& err);
+               TextOut& report, CurveFile& curve_file, std::ostream& err);
 
   // (a) the profile and its depth functions.
   const Profile& profile() const { return profile_; }
@@ -191,7 +184,7 @@ class ModelContext {
   ModelSetup setup_;
   const UnitLabels& labels_;
   TextOut& report_;
-  TextOut& file_;
+  CurveFile& file_;
   std::ostream& err_;
   std::vector<double> integrals_;
   std::vector<double> xeq_;

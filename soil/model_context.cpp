@@ -69,7 +69,7 @@ double reduction_factor(const std::vector<ReductionRow>& rows, double x, int whi
 }
 
 ModelContext::ModelContext(const Profile& profile, const ModelSetup& setup,
-                           const UnitLabels& labels, TextOut& report, TextOut& curve_file,
+                           const UnitLabels& labels, TextOut& report, CurveFile& curve_file,
                            std::ostream& err)
     : profile_(profile),
       setup_(setup),
@@ -186,17 +186,6 @@ std::string row_field(double v, RowForm form) {
   return fmt::F(v, 20, 3);
 }
 
-std::string file_record(int i, double p, double y, FileForm form) {
-  switch (form) {
-    case FileForm::kFractional:
-      return fmt::I(i, 5) + "  " + fmt::E(p, 10, 3) + "  " + fmt::E(y, 10, 3);
-    case FileForm::kRock:
-      return fmt::I(i, 5) + " " + fmt::PE(p, 10, 3) + fmt::PE(y, 10, 3);
-    case FileForm::kStandard: break;
-  }
-  return fmt::I(i, 5) + " " + fmt::PE(p, 10, 3) + " " + fmt::PE(y, 10, 3);
-}
-
 }  // namespace
 
 SideCurve ModelContext::emit_side(Side side, double x2, const SideCurve& curve,
@@ -204,11 +193,7 @@ SideCurve ModelContext::emit_side(Side side, double x2, const SideCurve& curve,
                                   const std::function<void(int)>& after_row) {
   const double pmv = pm(x2);
   const double ymv = ym(x2);
-  if (side == Side::kExcavation) {
-    fmt::ListRecord header;
-    header << x2 << 34;
-    file_.line(header.str());
-  }
+  if (side == Side::kExcavation) file_.generated_head(x2);
   SideCurve out;
   for (int i = 0; i < kSamplePoints; ++i) {
     const auto iu = static_cast<std::size_t>(i);
@@ -218,7 +203,7 @@ SideCurve ModelContext::emit_side(Side side, double x2, const SideCurve& curve,
     out.p[iu] = style.apply_pm ? pmv * curve.p[iu] : curve.p[iu];
     report_.line(std::string(21, ' ') + row_field(out.y[iu], style.rows) +
                  row_field(out.p[iu], style.rows));
-    file_.line(file_record(i + 1, out.p[iu], out.y[iu], style.file));
+    file_.generated_point(i + 1, out.p[iu], out.y[iu], style.file);
     if (after_row) after_row(i + 1);
   }
   if (style.multiplier_line) {

@@ -83,7 +83,7 @@ class SoilModelTest : public ::testing::Test {
     setup.b_ref = in.KUNIT == 1 ? 12.0 : 0.3048;
     setup.r = std::max(1.0, WA / WP);
     labels = unit_labels(unit_sign(in.KUNIT));
-    ctx = std::make_unique<soil::ModelContext>(profile, setup, labels, report, file, err);
+    ctx = std::make_unique<soil::ModelContext>(profile, setup, labels, report, records, err);
   }
   // The excavation at the free height of the profile.
   void build(const soil::ProfileInput& in, double WA, double WP) { build(in, WA, WP, in.H); }
@@ -93,7 +93,8 @@ class SoilModelTest : public ::testing::Test {
 
   TextSink report_sink, file_sink;
   TextOut& report = report_sink.out;
-  TextOut& file = file_sink.out;  // the p-y curve file
+  TextOut& file = file_sink.out;   // the p-y curve file
+  soil::CurveFile records{&file};  // its records, written as they come
   soil::Profile profile;
   soil::ModelSetup setup;
   UnitLabels labels;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -58,7 +60,7 @@ class SoilMultipliers : public ::testing::Test {
     setup = s;
     report.open((dir / "r.out").string());
     file.open((dir / "f.out").string());
-    ctx = std::make_unique<ModelContext>(profile, setup, labels, report, file, err);
+    ctx = std::make_unique<ModelContext>(profile, setup, labels, report, records, err);
     return *ctx;
   }
   static ModelSetup wall(double WA, double WP) {
@@ -77,6 +79,7 @@ class SoilMultipliers : public ::testing::Test {
   ModelSetup setup;
   UnitLabels labels = unit_labels(-1);
   TextOut report, file;
+  CurveFile records{&file};
   std::ostringstream err;
   std::unique_ptr<ModelContext> ctx;
 };
@@ -282,6 +285,55 @@ TEST_F(TwoClayLayers, WallConvergesWithReactionsOnTheGeneratedCurves) {
     ++checked;
   }
   EXPECT_GE(checked, 4);
+}
+
+// Without a scratch path the curves pass as the values their text reads
+// back to, or, with p' beyond the scales that can be vouched for (a p-factor
+// of 1e30), through that text: either way the curve table, the plot records
+// and the messages are those of reading the scratch file.
+TEST_F(TwoClayLayers, CurvesKeptInMemoryReadBackAsFromTheirFile) {
+  ProblemData& d = st->data;
+  std::string plot_text;
+  plot.capture(&plot_text);
+  for (const double p_factor : {1.0, 1.0e30}) {
+    SCOPED_TRACE(p_factor);
+    d.reduction_option = 0;
+    d.reduction_rows = 2;
+    d.reduction[1] = {0.0, p_factor, 1.0};
+    d.reduction[2] = {100.0, p_factor, 1.0};
+    struct Read {
+      std::vector<Curve> curves;
+      std::string plot, err;
+    };
+    auto run = [&](const std::string& path) {
+      st->strings.py_curves = path;
+      plot_text.clear();
+      err.str("");
+      generate_curves(*ctx, err);
+      read_back_curves(*ctx, err);
+      Read r{{}, plot_text, err.str()};
+      for (int k = 1; k <= d.curve_count; ++k) r.curves.push_back(d.curves[k]);
+      return r;
+    };
+    const Read file = run((dir / "py.tmp").string());
+    const Read memory = run("");
+    ASSERT_EQ(memory.curves.size(), 11u);
+    ASSERT_EQ(file.curves.size(), memory.curves.size());
+    for (std::size_t k = 0; k < file.curves.size(); ++k) {
+      const Curve &a = file.curves[k], &b = memory.curves[k];
+      EXPECT_EQ(a.npts, b.npts);
+      EXPECT_EQ(a.first_entry, b.first_entry);
+      for (int i = 0; i < kMaxCurvePoints; ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.p[i]), std::bit_cast<std::uint64_t>(b.p[i]))
+            << "curve " << k + 1 << " point " << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.y[i]), std::bit_cast<std::uint64_t>(b.y[i]))
+            << "curve " << k + 1 << " point " << i;
+      }
+    }
+    EXPECT_EQ(memory.plot, file.plot);
+    EXPECT_EQ(memory.err, file.err);
+    EXPECT_EQ(st->scratch.py_curves, "");  // taken by the reading side either way
+  }
 }
 
 TEST_F(TwoClayLayers, GeneratedCurvesAloneGetFixedPlotHeaders) {
