@@ -20,16 +20,24 @@ constexpr double kSiltPi = 3.141592653589793;
 class Resistance {
  public:
   explicit Resistance(const ResistanceSoil& s) : s_(s) {
-    const double pi = s.IDSOIL == 5 ? kSiltPi : sp::kPi;
-    frictional_ = (s.IDSOIL == 4 || s.IDSOIL == 5) && s.phi > 0.0 && s.b > 0.0 && s.b_table > 0.0;
-    if (frictional_) {
+    if (frictional(s)) {
+      const double pi = pi_of(s);
       wedge_ = wedge_of(s.phi, pi);
       Ka_ = active_coefficient(s.phi, pi);
+      frictional_ = true;
     }
-    const double denominator = s.gamma * s.b + 0.5 * s.c;
-    xr_ = denominator > 0.0 ? 6.0 * s.c * s.b / denominator : 0.0;
-    if (!(xr_ >= sps::kZeroDepth)) xr_ = s.b;
+    transition();
   }
+  // With the wedge and active coefficient of the soil's angle already known.
+  Resistance(const ResistanceSoil& s, const Wedge& wedge, double Ka)
+      : s_(s), frictional_(frictional(s)), wedge_(wedge), Ka_(Ka) {
+    transition();
+  }
+
+  static bool frictional(const ResistanceSoil& s) {
+    return (s.IDSOIL == 4 || s.IDSOIL == 5) && s.phi > 0.0 && s.b > 0.0 && s.b_table > 0.0;
+  }
+  static double pi_of(const ResistanceSoil& s) { return s.IDSOIL == 5 ? kSiltPi : sp::kPi; }
 
   double operator()(double x) const {
     x = std::max(x, 0.0);
@@ -68,6 +76,13 @@ class Resistance {
     return std::max(0.0, A * std::min(wedge, flow));
   }
 
+  // The soft clay's cyclic transition depth.
+  void transition() {
+    const double denominator = s_.gamma * s_.b + 0.5 * s_.c;
+    xr_ = denominator > 0.0 ? 6.0 * s_.c * s_.b / denominator : 0.0;
+    if (!(xr_ >= sps::kZeroDepth)) xr_ = s_.b;
+  }
+
   ResistanceSoil s_;
   bool frictional_ = false;
   Wedge wedge_;
@@ -95,6 +110,19 @@ constexpr int kPieces = 400;
 bool uses_equivalent_depth(int IDSOIL) { return IDSOIL != 2 && IDSOIL != 6 && IDSOIL != 7; }
 
 double ultimate_resistance(const ResistanceSoil& s, double x) { return Resistance(s)(x); }
+
+double LayerResistance::operator()(const ResistanceSoil& s, double x) {
+  if (!Resistance::frictional(s)) return Resistance(s)(x);
+  const double pi = Resistance::pi_of(s);
+  if (!known_ || s.phi != phi_ || pi != pi_) {
+    wedge_ = wedge_of(s.phi, pi);
+    Ka_ = active_coefficient(s.phi, pi);
+    phi_ = s.phi;
+    pi_ = pi;
+    known_ = true;
+  }
+  return Resistance(s, wedge_, Ka_)(x);
+}
 
 double gauss_integral(const std::function<double(double)>& f, double a, double b) {
   if (!(b > a)) return 0.0;

@@ -23,6 +23,8 @@
 
 #include <functional>
 
+#include "soil/model_common.h"
+
 namespace kestra::soil {
 
 struct ResistanceSoil {
@@ -40,6 +42,20 @@ bool uses_equivalent_depth(int IDSOIL);
 
 // q(x): the ultimate resistance per unit depth at depth x (force per length).
 double ultimate_resistance(const ResistanceSoil& s, double x);
+
+// The same over the depths of one layer, whose figures change with depth:
+// the wedge and active coefficient of a friction angle, which depend on the
+// angle alone, are worked out once while the angle stays the same.
+class LayerResistance {
+ public:
+  double operator()(const ResistanceSoil& s, double x);
+
+ private:
+  bool known_ = false;
+  double phi_ = 0.0, pi_ = 0.0;
+  Wedge wedge_;
+  double Ka_ = 0.0;
+};
 
 // The integral of q from x0 to x1.
 double resistance_integral(const ResistanceSoil& s, double x0, double x1);

@@ -85,6 +85,10 @@ Wedge wedge_of(double phi, double pi) {
   w.ta = std::tan(w.alpha);
   w.tf = std::tan(phi);
   w.tbf = std::tan(w.beta - phi);
+  w.sin_beta = std::sin(w.beta);
+  w.cos_alpha = std::cos(w.alpha);
+  w.tb4 = std::pow(w.tb, 4);
+  w.tb8 = std::pow(w.tb, 8);
   return w;
 }
 
@@ -92,8 +96,8 @@ double level_wedge_resistance(const Wedge& w, double gamma, double x, double b, 
   const double K0 = sps::kSandK0;
   const double tb = w.tb, ta = w.ta, tf = w.tf, tbf = w.tbf;
   return gamma * x *
-         (K0 * x * tf * std::sin(w.beta) / (tbf * std::cos(w.alpha)) +
-          (tb / tbf) * (b + x * tb * ta) + K0 * x * tb * (tf * std::sin(w.beta) - ta) - K * b);
+         (K0 * x * tf * w.sin_beta / (tbf * w.cos_alpha) + (tb / tbf) * (b + x * tb * ta) +
+          K0 * x * tb * (tf * w.sin_beta - ta) - K * b);
 }
 
 double sloped_wedge_resistance(const Wedge& w, double gamma, double x, double b, double K,
@@ -106,13 +110,13 @@ double sloped_wedge_resistance(const Wedge& w, double gamma, double x, double b,
   const double F = 4.0 * D * D * D - 3.0 * D * D + 1.0;
   return gamma * x *
          ((tb / tbf) * (x * tb * ta * s + b) * s - K * b +
-          F * K0 * x * tf * std::sin(w.beta) / (tbf * std::cos(w.alpha)) +
-          F * K0 * x * tb * (tf * std::sin(w.beta) - ta));
+          F * K0 * x * tf * w.sin_beta / (tbf * w.cos_alpha) +
+          F * K0 * x * tb * (tf * w.sin_beta - ta));
 }
 
 double flow_resistance(const Wedge& w, double gamma, double x, double b, double Ka) {
   const double K0 = sps::kSandK0;
-  return (Ka * (std::pow(w.tb, 8) - 1.0) + K0 * w.tf * std::pow(w.tb, 4)) * b * gamma * x;
+  return (Ka * (w.tb8 - 1.0) + K0 * w.tf * w.tb4) * b * gamma * x;
 }
 
 double passive_coefficient(double phi, double delta, double theta) {

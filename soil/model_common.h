@@ -98,14 +98,16 @@ void write_stiff_clay_figures(ModelContext& ctx, double depth, double c, double 
 double active_coefficient(double phi, double pi);
 
 // The wedge of a frictional soil in front of the wall: alpha = phi/2,
-// beta = pi/4 + phi/2 (pi as the model takes it) and the tangents of the
-// resistance formulas.
+// beta = pi/4 + phi/2 (pi as the model takes it) and the tangents, sines
+// and powers of the resistance formulas, which depend on the angle alone.
 struct Wedge {
   double phi = 0.0, alpha = 0.0, beta = 0.0;
   double tb = 0.0;   // tan beta
   double ta = 0.0;   // tan alpha
   double tf = 0.0;   // tan phi
   double tbf = 0.0;  // tan(beta - phi)
+  double sin_beta = 0.0, cos_alpha = 0.0;
+  double tb4 = 0.0, tb8 = 0.0;  // tan^4 beta, tan^8 beta
 };
 Wedge wedge_of(double phi, double pi);
 

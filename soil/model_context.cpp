@@ -133,11 +133,12 @@ void ModelContext::integrate_layer(int k) {
   s.cyclic = cyclic();
   // The soil's figures at each depth of the layer, its depth in the
   // resistance below the layer top plus the equivalent depth.
+  LayerResistance resistance;
   auto q = [&](double z) {
     s.c = profile_.strength(z);
     s.gamma = profile_.gamma_avg(z);
     s.phi = profile_.phi(z);
-    return ultimate_resistance(s, xeq(k) + (z - L.top));
+    return resistance(s, xeq(k) + (z - L.top));
   };
   F = gauss_integral(q, L.top, L.strength_bottom);
 }

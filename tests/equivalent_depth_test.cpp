@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +63,33 @@ TEST(EquivalentDepth, ResistanceIsTheModelsUltimateResistance) {
 
 // The depth found for T is where q integrates to T from the surface:
 // checked against a plain midpoint sum of q, for each soil.
+// Over a layer's depths the wedge of an angle is kept while the angle stays
+// the same: every q(x) must still be bit for bit the one worked out afresh,
+// when the angle changes, comes back, or the soil turns to silt (its own pi)
+// or to clay (no wedge).
+TEST(EquivalentDepth, LayerResistanceKeepsTheWedgeOfAnAngleExactly) {
+  LayerResistance layer;
+  const double deg = sp::kPi / 180.0;
+  struct Step {
+    int IDSOIL;
+    double phi_degrees;
+    bool cyclic;
+  };
+  const Step steps[] = {{4, 35.0, false}, {4, 35.0, false}, {4, 32.5, false}, {4, 35.0, true},
+                        {5, 35.0, false}, {5, 28.0, true},  {1, 0.0, false},  {3, 35.0, false},
+                        {4, 35.0, false}, {4, 0.0, false}};
+  double gamma = 7.5;
+  for (const Step& st : steps) {
+    for (double x : {0.0, 0.05, 0.4, 1.3, 2.0, 4.5, 9.0, 30.0}) {
+      gamma += 0.125;  // the figures change with depth
+      const ResistanceSoil s{st.IDSOIL, 15.0, gamma, st.phi_degrees * deg, 0.5, 0.3048, st.cyclic};
+      const double fresh = ultimate_resistance(s, x);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(layer(s, x)), std::bit_cast<std::uint64_t>(fresh))
+          << "soil " << st.IDSOIL << ", phi " << st.phi_degrees << ", x " << x;
+    }
+  }
+}
+
 TEST(EquivalentDepth, DepthWhereTheResistanceIntegratesToT) {
   const double phi = 32.0 * sp::kPi / 180.0;
   const std::vector<ResistanceSoil> soils = {
