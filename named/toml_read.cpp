@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 
 #include "kestra/named_input.h"
 #include "named/classic.h"
@@ -798,6 +800,187 @@ int non_ascii_where_parser_tests_whitespace(std::string_view t, bool* after_back
   return 0;
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at t[i] (its length in *length), or
+// -1 when the bytes there are not one (a stray byte, an overlong form, a
+// surrogate, beyond U+10FFFF or cut short).
+long utf8_code_point(std::string_view t, std::size_t i, std::size_t* length) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(t[i + k]); };
+  const unsigned char c = b(0);
+  std::size_t n = 0;
+  long cp = 0;
+  long least = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2, cp = c & 0x1F, least = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3, cp = c & 0x0F, least = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4, cp = c & 0x07, least = 0x10000;
+  } else {
+    return -1;
+  }
+  if (i + n > t.size()) return -1;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((b(k) & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (b(k) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  *length = n;
+  return cp;
+}
+
+void append_escape(std::string& out, long cp) {
+  char buf[12];
+  if (cp <= 0xFFFF) {
+    std::snprintf(buf, sizeof buf, "\\u%04lX", cp);
+  } else {
+    std::snprintf(buf, sizeof buf, "\\U%08lX", cp);
+  }
+  out += buf;
+}
+
+}  // namespace
+
+// The same text with nothing beyond ASCII, for the TOML parser: whatever
+// the parser takes for whitespace or the end of a value, it never meets a
+// character on which its test is undefined (see above: the places it is
+// known to test are refused before; this closes the ones an ill-formed
+// input can lead it to). Each character beyond ASCII becomes its \u escape,
+// which a basic string reads as the same character and a comment ignores; a
+// literal string holding one becomes the basic string of the same value.
+// Lines stay where they are (columns after such a character move on). An
+// empty optional: the text is not UTF-8 (its line in *bad_line).
+std::optional<std::string> ascii_for_parser(std::string_view t, int* bad_line) {
+  std::string out;
+  out.reserve(t.size() + t.size() / 8);
+  int line = 1;
+  std::size_t i = 0;
+  const std::size_t n = t.size();
+  // Escapes one character beyond ASCII at t[i]; false when not UTF-8.
+  auto escape_at = [&](std::size_t& at) {
+    std::size_t length = 0;
+    const long cp = utf8_code_point(t, at, &length);
+    if (cp < 0) return false;
+    append_escape(out, cp);
+    at += length;
+    return true;
+  };
+  auto starts = [&](std::size_t at, std::string_view what) {
+    return t.substr(at, what.size()) == what;
+  };
+  if (starts(0, "\xEF\xBB\xBF")) i = 3;  // a byte-order mark, as the parser skips it
+  while (i < n) {
+    const char c = t[i];
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      ++line;
+      out += c;
+      ++i;
+    } else if (u >= 0x80) {
+      if (!escape_at(i)) {
+        *bad_line = line;
+        return std::nullopt;
+      }
+    } else if (c == '#') {
+      while (i < n && t[i] != '\n') {
+        if (static_cast<unsigned char>(t[i]) >= 0x80) {
+          if (!escape_at(i)) {
+            *bad_line = line;
+            return std::nullopt;
+          }
+        } else {
+          out += t[i++];
+        }
+      }
+    } else if (c == '"') {
+      const bool multi = starts(i, "\"\"\"");
+      const std::size_t open = multi ? 3 : 1;
+      out.append(t.substr(i, open));
+      i += open;
+      while (i < n) {
+        const auto v = static_cast<unsigned char>(t[i]);
+        if (t[i] == '\\') {
+          out += t[i++];
+          if (i < n && static_cast<unsigned char>(t[i]) < 0x80) {
+            if (t[i] == '\n') ++line;
+            out += t[i++];
+          }
+        } else if (v >= 0x80) {
+          if (!escape_at(i)) {
+            *bad_line = line;
+            return std::nullopt;
+          }
+        } else if (multi && starts(i, "\"\"\"")) {
+          while (i < n && t[i] == '"') out += t[i++];
+          break;
+        } else if (!multi && t[i] == '"') {
+          out += t[i++];
+          break;
+        } else if (t[i] == '\n') {
+          ++line;
+          out += t[i++];
+          if (!multi) break;
+        } else {
+          out += t[i++];
+        }
+      }
+    } else if (c == '\'') {
+      const bool multi = starts(i, "'''");
+      const std::size_t open = multi ? 3 : 1;
+      // Where the string's text ends, and where the string does.
+      std::size_t end = i + open;
+      std::size_t after = n;
+      bool wide = false;
+      while (end < n) {
+        if (multi && starts(end, "'''")) {
+          std::size_t run = end;
+          while (run < n && t[run] == '\'') ++run;
+          after = run;
+          end = run - 3;  // up to two quotes before the last three are text
+          break;
+        }
+        if (!multi && (t[end] == '\'' || t[end] == '\n')) {
+          after = t[end] == '\'' ? end + 1 : end;
+          break;
+        }
+        if (static_cast<unsigned char>(t[end]) >= 0x80) wide = true;
+        ++end;
+      }
+      if (!wide) {
+        for (std::size_t k = i; k < after; ++k) {
+          if (t[k] == '\n') ++line;
+          out += t[k];
+        }
+      } else {
+        const std::string_view quote = multi ? "\"\"\"" : "\"";
+        out += quote;
+        std::size_t k = i + open;
+        while (k < end) {
+          const char d = t[k];
+          if (static_cast<unsigned char>(d) >= 0x80) {
+            if (!escape_at(k)) {
+              *bad_line = line;
+              return std::nullopt;
+            }
+            continue;
+          }
+          if (d == '\\' || d == '"') out += '\\';
+          if (d == '\n') ++line;
+          out += d;
+          ++k;
+        }
+        if (after > end) out += quote;  // an unclosed string stays unclosed
+      }
+      i = after;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
 Run read_toml(std::string_view text, const std::string& source) {
   bool after_backslash = false;
   if (const int line = non_ascii_where_parser_tests_whitespace(text, &after_backslash);
@@ -807,9 +990,15 @@ Run read_toml(std::string_view text, const std::string& source) {
                               ? "not valid TOML: a character beyond ASCII after a backslash in a string"
                               : "not valid TOML: a character beyond ASCII outside a string or comment");
   }
+  int bad_line = 0;
+  const std::optional<std::string> ascii = ascii_for_parser(text, &bad_line);
+  if (!ascii) {
+    throw NamedInputError(source, "line " + std::to_string(bad_line),
+                          "not valid TOML: the text is not UTF-8");
+  }
   toml::table t;
   try {
-    t = toml::parse(text, source);
+    t = toml::parse(*ascii, source);
   } catch (const toml::parse_error& e) {
     const auto& b = e.source().begin;
     throw NamedInputError(source,

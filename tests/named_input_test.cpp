@@ -576,6 +576,46 @@ TEST(NamedInputErrors, NonAsciiOutsideStringsIsRefusedByLine) {
   }
 }
 
+// The parser never sees a character beyond ASCII: each becomes its escape,
+// and a literal string holding one the basic string of the same value. A
+// literal title then converts to the records of the same basic title, and
+// an ill-formed line whose quote the parser does not take for a string
+// (found by the fuzzer: the parser scanned the "string" as part of a value,
+// testing each character as whitespace) is refused with a message.
+TEST(NamedInputErrors, CharactersBeyondAsciiKeepTheirValueAndNeverReachTheParser) {
+  const std::string good =
+      read_file(kestra::test::source_path("examples/staged_excavation_english.toml"));
+  const std::size_t at = good.find("title = ");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t end = good.find('\n', at);
+  auto with_title = [&](const std::string& value) {
+    std::string t = good;
+    t.replace(at, end - at, "title = " + value + "  # \xc3\xa9tape \xe2\xb8\x80");
+    return t;
+  };
+  const std::string basic =
+      kestra::toml_to_classic(with_title("\"Sout\xc3\xa8nement \\\"A\\\" \\\\ \xe3\x80\x81\""), "w.toml");
+  EXPECT_EQ(basic.rfind("Sout\xc3\xa8nement \"A\" \\ \xe3\x80\x81\n", 0), 0u);
+  EXPECT_EQ(kestra::toml_to_classic(with_title("'Sout\xc3\xa8nement \"A\" \\ \xe3\x80\x81'"), "w.toml"),
+            basic);
+  EXPECT_EQ(kestra::toml_to_classic(
+                with_title("'''Sout\xc3\xa8nement \"A\" \\ \xe3\x80\x81'''"), "w.toml"),
+            basic);
+
+  const std::string fuzzed =
+      "# Kestra n.wTaments = 45\nincre= 12.solXXX\"SHXXstage\xef\xbb\xbbs-ge45\n"
+      "incre= 12.solXXX\"SHXXstag\xa5\xef\xbb\xbfs-ge.soikfil.soikfill_m\x98 =5]\n";
+  const std::string not_utf8 = "title = \"Sout\xe8nement\"\n";
+  for (const std::string& text : {fuzzed, not_utf8}) {
+    try {
+      kestra::toml_to_classic(text, "w.toml");
+      ADD_FAILURE() << "taken: " << text;
+    } catch (const kestra::NamedInputError& e) {
+      EXPECT_NE(e.reason().find("not valid TOML"), std::string::npos) << e.what();
+    }
+  }
+}
+
 // In a multi-line basic string the parser tests the characters after a
 // backslash as whitespace (a line-ending backslash skips the spaces and line
 // ends after it): a character beyond ASCII there reached the same undefined
