@@ -831,11 +831,12 @@ long utf8_code_point(std::string_view t, std::size_t i, std::size_t* length) {
 }
 
 void append_escape(std::string& out, long cp) {
-  char buf[12];
-  if (cp <= 0xFFFF) {
-    std::snprintf(buf, sizeof buf, "\\u%04lX", cp);
+  char buf[24];
+  const auto v = static_cast<unsigned>(cp);
+  if (v <= 0xFFFF) {
+    std::snprintf(buf, sizeof buf, "\\u%04X", v);
   } else {
-    std::snprintf(buf, sizeof buf, "\\U%08lX", cp);
+    std::snprintf(buf, sizeof buf, "\\U%08X", v);
   }
   out += buf;
 }
