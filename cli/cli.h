@@ -38,6 +38,10 @@ int exit_status(const RunResult& result, const std::string& name, std::ostream& 
 // A usage error: the message, and where the usage is, on standard error.
 int usage_error(const std::string& message);
 
+// INPUT [-o OUTPUT]: one input and at most one output, in any order.
+// Returns kExitOk or the usage error's status.
+int parse_input_and_output(const Args& args, std::string& input, std::string& output);
+
 // Writes text to path; false (with a message on standard error that says
 // why, when the folder is the reason) when it cannot be written completely.
 bool write_checked(const std::filesystem::path& path, const std::string& text);

@@ -40,6 +40,19 @@ int usage_error(const std::string& message) {
   return kExitUsage;
 }
 
+int parse_input_and_output(const Args& args, std::string& input, std::string& output) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
+      output = args[++i];
+    } else if (input.empty() && !args[i].empty() && args[i][0] != '-') {
+      input = args[i];
+    } else {
+      return usage_error("unexpected argument \"" + args[i] + "\"");
+    }
+  }
+  return kExitOk;
+}
+
 int exit_status(const RunResult& result, const std::string& name) {
   return exit_status(result, name, std::cerr);
 }

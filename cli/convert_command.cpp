@@ -33,14 +33,8 @@ bool read_input_file(const std::string& path, std::string& text) {
 
 int convert_command(const Args& args) {
   std::string input, output;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
-      output = args[++i];
-    } else if (input.empty() && !args[i].empty() && args[i][0] != '-') {
-      input = args[i];
-    } else {
-      return usage_error("unexpected argument \"" + args[i] + "\"");
-    }
+  if (const int status = parse_input_and_output(args, input, output); status != kExitOk) {
+    return status;
   }
   if (input.empty()) return usage_error("convert needs an input file");
   const bool from_toml = is_toml_path(input);

@@ -15,14 +15,8 @@ namespace kestra::cli {
 
 int html_command(const Args& args) {
   std::string input, output;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
-      output = args[++i];
-    } else if (input.empty() && !args[i].empty() && args[i][0] != '-') {
-      input = args[i];
-    } else {
-      return usage_error("unexpected argument \"" + args[i] + "\"");
-    }
+  if (const int status = parse_input_and_output(args, input, output); status != kExitOk) {
+    return status;
   }
   if (input.empty()) return usage_error("html needs a result file STEM.json");
   std::ifstream in(input, std::ios::binary);
