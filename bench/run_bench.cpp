@@ -213,6 +213,14 @@ fs::path make_study(int count) {
   return dir;
 }
 
+// An empty output folder before each timed run, so that every run creates its
+// files: writing over the files of an earlier run costs the file system more
+// (the old files are deleted), and the runs compared must do the same work.
+void fresh_folder(const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+}
+
 // Analyses per second of `kestra run FOLDER -j T`, T = 1, 2, 4, 8, and the
 // efficiency rate(T) / (T rate(1)).
 void BM_BatchThreads(benchmark::State& state) {
@@ -221,6 +229,7 @@ void BM_BatchThreads(benchmark::State& state) {
   double rate1 = 0.0;
   for (auto _ : state) {
     for (int threads : {1, 2, 4, 8}) {
+      fresh_folder(dir / "out");
       const auto t0 = Clock::now();
       run_program({KESTRA_CLI_PATH, "run", (dir / "in").string(), "-o", (dir / "out").string(),
                    "-j", std::to_string(threads)});
@@ -241,12 +250,14 @@ void BM_StudyOneProcessAgainstOnePerInput(benchmark::State& state) {
   const fs::path dir = make_study(count);
   constexpr int kThreads = 8;
   for (auto _ : state) {
+    fresh_folder(dir / "out");
     auto t0 = Clock::now();
     run_program({KESTRA_CLI_PATH, "run", (dir / "in").string(), "-o", (dir / "out").string(), "-j",
                  std::to_string(kThreads)});
     const double batch_s = seconds_since(t0);
     std::vector<fs::path> inputs;
     for (const auto& e : fs::directory_iterator(dir / "in")) inputs.push_back(e.path());
+    fresh_folder(dir / "out");
     t0 = Clock::now();
     std::vector<pid_t> running;
     for (const fs::path& in : inputs) {

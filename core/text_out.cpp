@@ -17,7 +17,9 @@ bool TextOut::open(const std::string& path) {
   if (path.empty()) return true;
   temp_path_ = partial_files::create_beside(path);
   if (temp_path_.empty()) return false;
-  out_.open(temp_path_, std::ios::out | std::ios::trunc | std::ios::binary);
+  // The file was just created empty: opened without truncating it, which on
+  // some file systems would have its data forced out to the disk on close.
+  out_.open(temp_path_, std::ios::in | std::ios::out | std::ios::binary);
   if (out_.is_open()) return true;
   partial_files::discard(temp_path_);
   temp_path_.clear();

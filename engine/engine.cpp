@@ -60,7 +60,8 @@ int RunResult::exit_code() const {
 bool write_file_atomically(const std::string& path, const std::string& text) {
   const std::string temp = partial_files::create_beside(path);
   if (temp.empty()) return false;
-  std::ofstream out(temp, std::ios::out | std::ios::trunc | std::ios::binary);
+  // Created empty just now: not truncated again (see TextOut::open).
+  std::ofstream out(temp, std::ios::in | std::ios::out | std::ios::binary);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
   const bool written = out.is_open() && static_cast<bool>(out);

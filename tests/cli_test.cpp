@@ -246,6 +246,20 @@ bool has_entry_containing(const std::filesystem::path& dir, const std::string& p
   return false;
 }
 
+// A folder where an output is to go is not the run's to replace: the run is
+// an output error, and the folder keeps what it holds.
+TEST(Cli, AFolderUnderAnOutputNameIsKept) {
+  ScratchDir dir;
+  write_file(dir / "wall.dat", good_input());
+  std::filesystem::create_directories(dir / "wall.json");
+  write_file(dir / "wall.json" / "notes.txt", "kept");
+  EXPECT_EQ(run_cli("run wall.dat", dir.path()), 5);
+  EXPECT_NE(read_file(dir / "stderr.txt").find("wall.json"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "wall.json"));
+  EXPECT_EQ(read_file(dir / "wall.json" / "notes.txt"), "kept");
+  EXPECT_FALSE(has_entry_containing(dir.path(), ".part-"));
+}
+
 // Paths the file system refuses to answer for: the command says which and
 // why, and exits with an input error; it never aborts (exit 134).
 TEST(Cli, FileSystemFaultsGiveAMessageNotAnAbort) {
