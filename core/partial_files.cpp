@@ -1,17 +1,22 @@
 #include "core/partial_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <pthread.h>
 #include <stdio.h>  // renameat2, RENAME_EXCHANGE
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <random>
 #include <set>
+#include <system_error>
+#include <thread>
 
 namespace kestra::partial_files {
 
@@ -29,17 +34,82 @@ struct Registry {
   int busy = 0;
   bool closing = false;
   std::mt19937_64 names{std::random_device{}() ^ static_cast<unsigned long>(getpid())};
+  // Old files put out of the way by an exchange, still listed under their
+  // temporary names, that a thread of their own deletes (deleting a file
+  // costs the file system more than writing one of these outputs).
+  std::deque<std::string> old_files;
+  std::condition_variable old_file_queued;
+  bool deleter_started = false;
 };
+
+Registry& make_registry();
 
 Registry& registry() {
   // Never destroyed: a signal may arrive while static objects are torn down.
-  static Registry* r = new Registry;
+  static Registry* r = &make_registry();
+  return *r;
+}
+
+// A child process forked from a thread of this one has none of its other
+// threads: the list is taken whole across the fork, and the child starts
+// with none of the parent's files (the parent finishes them) and no deleting
+// thread.
+Registry& make_registry() {
+  Registry* r = new Registry;
+  pthread_atfork([] { registry().lock.lock(); }, [] { registry().lock.unlock(); },
+                 [] {
+                   Registry& c = registry();
+                   c.paths.clear();
+                   c.old_files.clear();
+                   c.busy = 0;
+                   c.deleter_started = false;
+                   c.lock.unlock();
+                 });
   return *r;
 }
 
 // Ends a file system call begun under the lock: the caller holds the lock again.
 void end_call(Registry& r) {
   if (--r.busy == 0) r.idle.notify_all();
+}
+
+// Deletes the queued old files, one at a time, for as long as the process
+// lives. A queued file counts as a call under way until it is gone.
+void delete_old_files() {
+  Registry& r = registry();
+  std::unique_lock<std::mutex> guard(r.lock);
+  for (;;) {
+    r.old_file_queued.wait(guard, [&] { return !r.old_files.empty(); });
+    const std::string path = std::move(r.old_files.front());
+    r.old_files.pop_front();
+    guard.unlock();
+    ::unlink(path.c_str());
+    guard.lock();
+    r.paths.erase(path);
+    end_call(r);
+  }
+}
+
+// At the end of the process, the old files still queued are deleted first.
+void wait_for_old_files() { settle(); }
+
+// Queues an old file (listed under its temporary name) for deletion; the
+// caller holds the lock. Without a thread to delete it, it is deleted here.
+void queue_old_file(Registry& r, const std::string& path) {
+  if (!r.deleter_started) {
+    try {
+      std::thread(delete_old_files).detach();
+      r.deleter_started = true;
+      std::atexit(wait_for_old_files);
+    } catch (const std::system_error&) {
+      ::unlink(path.c_str());
+      r.paths.erase(path);
+      return;
+    }
+  }
+  ++r.busy;
+  r.old_files.push_back(path);
+  r.old_file_queued.notify_one();
 }
 
 // Puts the finished file at temp_path in place of final_path. When a file is
@@ -49,21 +119,22 @@ void end_call(Registry& r) {
 // systems write the new file's data out there and then, which slows a batch
 // that writes over the outputs of an earlier one several fold.) Where the file
 // system cannot exchange, a plain rename does the same job.
-bool put_in_place(const std::string& temp_path, const std::string& final_path) {
+enum class Placed { no, yes, old_file_left };
+Placed put_in_place(const std::string& temp_path, const std::string& final_path) {
 #ifdef RENAME_EXCHANGE
-  if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, final_path.c_str(), RENAME_EXCHANGE) == 0) {
+  if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, final_path.c_str(), RENAME_EXCHANGE) ==
+      0) {
     // temp_path now names the old file. A directory or other non-file that was
     // there must not be deleted as if it were ours: put it back and fail.
     struct stat old {};
     if (::lstat(temp_path.c_str(), &old) != 0 || S_ISREG(old.st_mode) || S_ISLNK(old.st_mode)) {
-      ::unlink(temp_path.c_str());
-      return true;
+      return Placed::old_file_left;
     }
     ::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, final_path.c_str(), RENAME_EXCHANGE);
-    return false;
+    return Placed::no;
   }
 #endif
-  return std::rename(temp_path.c_str(), final_path.c_str()) == 0;
+  return std::rename(temp_path.c_str(), final_path.c_str()) == 0 ? Placed::yes : Placed::no;
 }
 
 }  // namespace
@@ -108,12 +179,23 @@ bool commit(const std::string& temp_path, const std::string& final_path) {
     }
     ++r.busy;
   }
-  const bool renamed = put_in_place(temp_path, final_path);
-  if (!renamed) std::remove(temp_path.c_str());
+  const Placed placed = put_in_place(temp_path, final_path);
+  if (placed == Placed::no) std::remove(temp_path.c_str());
   std::lock_guard<std::mutex> guard(r.lock);
   end_call(r);
-  r.paths.erase(temp_path);
-  return renamed;
+  if (placed == Placed::old_file_left && !r.closing) {
+    queue_old_file(r, temp_path);
+  } else {
+    if (placed == Placed::old_file_left) ::unlink(temp_path.c_str());
+    r.paths.erase(temp_path);
+  }
+  return placed != Placed::no;
+}
+
+void settle() {
+  Registry& r = registry();
+  std::unique_lock<std::mutex> guard(r.lock);
+  r.idle.wait(guard, [&] { return r.old_files.empty() && r.busy == 0; });
 }
 
 void discard(const std::string& temp_path) {
@@ -127,6 +209,9 @@ void discard_all() {
   Registry& r = registry();
   std::unique_lock<std::mutex> guard(r.lock);
   r.closing = true;
+  // The old files queued are listed: they go with the rest, now.
+  r.busy -= static_cast<int>(r.old_files.size());
+  r.old_files.clear();
   r.idle.wait(guard, [&] { return r.busy == 0; });
   for (const std::string& p : r.paths) std::remove(p.c_str());
   r.paths.clear();

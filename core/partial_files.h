@@ -17,8 +17,13 @@ std::string create_beside(const std::string& final_path);
 
 // Renames a listed temporary file to its final name (replacing what is
 // there) and drops it from the list. False when the rename fails; the
-// temporary file is then deleted.
+// temporary file is then deleted. A file that was under the final name is
+// deleted by a thread of its own, soon after; the process waits for those
+// deletions when it ends.
 bool commit(const std::string& temp_path, const std::string& final_path);
+
+// Returns when every file replaced so far has been deleted.
+void settle();
 
 // Deletes a listed temporary file and drops it from the list.
 void discard(const std::string& temp_path);
