@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace kestra::partial_files {
 
@@ -36,10 +38,15 @@ struct Registry {
   std::mt19937_64 names{std::random_device{}() ^ static_cast<unsigned long>(getpid())};
   // Old files put out of the way by an exchange, still listed under their
   // temporary names, that a thread of their own deletes (deleting a file
-  // costs the file system more than writing one of these outputs).
+  // costs the file system more than writing one of these outputs). The
+  // thread lingers a moment for the next file of a batch, then ends, so that
+  // no thread of this library outlives its work (a front end may unload it).
   std::deque<std::string> old_files;
   std::condition_variable old_file_queued;
-  bool deleter_started = false;
+  std::thread* deleter = nullptr;  // the last one started, ended or not
+  bool deleter_running = false;
+  bool deleter_stop = false;
+  bool settle_at_exit = false;
 };
 
 Registry& make_registry();
@@ -53,7 +60,7 @@ Registry& registry() {
 // A child process forked from a thread of this one has none of its other
 // threads: the list is taken whole across the fork, and the child starts
 // with none of the parent's files (the parent finishes them) and no deleting
-// thread.
+// thread (the parent's is forgotten, not joined).
 Registry& make_registry() {
   Registry* r = new Registry;
   pthread_atfork([] { registry().lock.lock(); }, [] { registry().lock.unlock(); },
@@ -62,7 +69,9 @@ Registry& make_registry() {
                    c.paths.clear();
                    c.old_files.clear();
                    c.busy = 0;
-                   c.deleter_started = false;
+                   c.deleter = nullptr;
+                   c.deleter_running = false;
+                   c.deleter_stop = false;
                    c.lock.unlock();
                  });
   return *r;
@@ -73,13 +82,20 @@ void end_call(Registry& r) {
   if (--r.busy == 0) r.idle.notify_all();
 }
 
-// Deletes the queued old files, one at a time, for as long as the process
-// lives. A queued file counts as a call under way until it is gone.
+// Deletes the queued old files, one at a time, while there are any. A queued
+// file counts as a call under way until it is gone.
 void delete_old_files() {
   Registry& r = registry();
   std::unique_lock<std::mutex> guard(r.lock);
   for (;;) {
-    r.old_file_queued.wait(guard, [&] { return !r.old_files.empty(); });
+    const bool more = r.old_file_queued.wait_for(guard, std::chrono::milliseconds(50), [&] {
+      return !r.old_files.empty() || r.deleter_stop;
+    });
+    if (!more || r.old_files.empty()) {
+      r.deleter_running = false;
+      r.idle.notify_all();
+      return;
+    }
     const std::string path = std::move(r.old_files.front());
     r.old_files.pop_front();
     guard.unlock();
@@ -90,17 +106,23 @@ void delete_old_files() {
   }
 }
 
-// At the end of the process, the old files still queued are deleted first.
-void wait_for_old_files() { settle(); }
+// At the end of the process (or the unloading of the library), the old
+// files still queued are deleted first.
+void settle_before_exit() { settle(); }
 
 // Queues an old file (listed under its temporary name) for deletion; the
 // caller holds the lock. Without a thread to delete it, it is deleted here.
 void queue_old_file(Registry& r, const std::string& path) {
-  if (!r.deleter_started) {
+  if (!r.deleter_running) {
     try {
-      std::thread(delete_old_files).detach();
-      r.deleter_started = true;
-      std::atexit(wait_for_old_files);
+      if (r.deleter != nullptr) {
+        r.deleter->join();  // ended: it let go of the lock for good
+        delete r.deleter;
+        r.deleter = nullptr;
+      }
+      r.deleter = new std::thread(delete_old_files);
+      r.deleter_running = true;
+      if (!r.settle_at_exit) r.settle_at_exit = std::atexit(settle_before_exit) == 0;
     } catch (const std::system_error&) {
       ::unlink(path.c_str());
       r.paths.erase(path);
@@ -195,7 +217,16 @@ bool commit(const std::string& temp_path, const std::string& final_path) {
 void settle() {
   Registry& r = registry();
   std::unique_lock<std::mutex> guard(r.lock);
-  r.idle.wait(guard, [&] { return r.old_files.empty() && r.busy == 0; });
+  r.deleter_stop = true;
+  r.old_file_queued.notify_all();
+  r.idle.wait(guard, [&] { return r.old_files.empty() && r.busy == 0 && !r.deleter_running; });
+  r.deleter_stop = false;
+  std::thread* ended = std::exchange(r.deleter, nullptr);
+  guard.unlock();
+  if (ended != nullptr) {
+    ended->join();
+    delete ended;
+  }
 }
 
 void discard(const std::string& temp_path) {
