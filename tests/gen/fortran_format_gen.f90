@@ -201,6 +201,7 @@ program fortran_format_gen
   implicit none
   real(8) :: tiny_sub, x
   integer :: k
+  character(len=8) :: buf
   integer(8), parameter :: big = huge(1_8)
 
   inf = ieee_value(1d0, ieee_positive_inf)
@@ -267,6 +268,17 @@ program fortran_format_gen
   call field('F', 26, 2, 2d0**70)
   call field('F', 44, 40, 0.1d0)
   call field('F', 45, 40, -1d0 / 3d0)
+  call note('Where the digits kept stop fitting 64 bits (1e19 units), and around the')
+  call note('magnitude that 22 decimals round up from zero.')
+  call field('F', 24, 3, nearest(1d16, -1d0))
+  call field('F', 24, 3, -1d16)
+  call field('F', 22, 0, nearest(1d19, -1d0))
+  call field('F', 22, 0, 1d19)
+  call field('F', 25, 22, nearest(2d0**(-75), -1d0))
+  call field('F', 25, 22, nearest(2d0**(-74), -1d0))
+  call field('F', 25, 22, -2d0**(-74))
+  call field('F', 25, 22, 0.1d0)
+  call field('F', 26, 23, 0.1d0)
   call note('Infinity and NaN.')
   call field('F', 1, 0, inf)
   call field('F', 2, 0, inf)
@@ -337,6 +349,16 @@ program fortran_format_gen
   call note('Wide fields print the exact binary value.')
   call field('1PE', 40, 30, 0.1d0)
   call field('E', 32, 25, 2d0 / 3d0)
+  call note('A power of ten and its neighbours: the decimal exponent of the first')
+  call note('digit, with 17 and with 19 significant digits.')
+  do k = -23, 23
+    if (all(k /= [-23, -22, -5, -1, 0, 1, 5, 22, 23])) cycle
+    write(buf, '("1d",I0)') k
+    read(buf, *) x  ! the nearest double to the power of ten
+    call field('1PE', 25, 16, nearest(x, -1d0))
+    call field('1PE', 25, 16, x)
+    call field('E', 26, 19, nearest(x, 1d0))
+  end do
   call note('Infinity and NaN.')
   call field('E', 10, 3, -inf)
   call field('1PE', 7, 2, inf)
