@@ -149,9 +149,11 @@ Wide rounded(Wide q, Wide rem, Wide den) {
 // floor(log10(magnitude)), exact wherever the threshold power of ten is in
 // the tables, else possibly one low.
 int first_digit_exponent(double magnitude, int biased) {
-  // floor(log10(2^k)) for the magnitude's power of two; the magnitude is
-  // below 2^(k+1), so its exponent is this or the next one.
-  const int e = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
+  // floor(log10(2^k)) for the magnitude's power of two, in integers
+  // (78913 / 2^18 is log10(2) closely enough for every exponent of a
+  // double); the magnitude is below 2^(k+1), so its exponent is this or the
+  // next one.
+  const int e = ((biased - 1023) * 78913) >> 18;
   const int next = e + 1;
   if (next >= 0 && next <= kLargestExactPower) {
     return magnitude >= kExactPowers[next] ? next : e;
@@ -452,8 +454,14 @@ std::string exponent_field(double value, int w, int d, bool scaled_form) {
   const std::size_t sign = negative ? 1 : 0;
   std::size_t body = static_cast<std::size_t>(d) + 6;
   if (!scaled_form && sign + body == width + 1) --body;  // 0.ddd loses its zero
-  if (sign + body > width) return stars(w);
-  std::string out(width, ' ');
+  // Every return gives back `out`, so that it is built in the caller's
+  // string and never moved.
+  std::string out;
+  if (sign + body > width) {
+    out.assign(width, '*');
+    return out;
+  }
+  out.assign(width, ' ');
   char* p = out.data() + (width - body - sign);
   if (negative) *p++ = '-';
   const double magnitude = std::fabs(value);
@@ -472,7 +480,7 @@ std::string exponent_field(double value, int w, int d, bool scaled_form) {
     exponent = mantissa(magnitude, d, p);
     p += d;
   }
-  if (!exponent_text(exponent, p)) return stars(w);
+  if (!exponent_text(exponent, p)) out.assign(width, '*');
   return out;
 }
 
