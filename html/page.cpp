@@ -436,6 +436,64 @@ void add_envelope(Chart& c) {
   }
 }
 
+bool same_properties(const SoilProperties& a, const SoilProperties& b) {
+  return a.unit_weight == b.unit_weight && a.strength == b.strength &&
+         a.friction_angle == b.friction_angle && a.E50 == b.E50 && a.KPY == b.KPY &&
+         a.sixth == b.sixth;
+}
+
+// Whether two problems stand in the same ground: layers and their properties,
+// water tables and surface loads (what the elevation draws).
+bool same_ground(const SoilInput& a, const SoilInput& b) {
+  if (a.layers.size() != b.layers.size() || a.water_backfill != b.water_backfill ||
+      a.water_excavation != b.water_excavation || a.uniform_pressure != b.uniform_pressure ||
+      a.surcharges.size() != b.surcharges.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.layers.size(); ++i) {
+    const SoilLayerInput &x = a.layers[i], &y = b.layers[i];
+    if (x.soil_code != y.soil_code || x.top != y.top || x.bottom != y.bottom ||
+        !same_properties(x.at_top, y.at_top) || !same_properties(x.at_bottom, y.at_bottom)) {
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < a.surcharges.size(); ++i) {
+    const SurchargeInput &x = a.surcharges[i], &y = b.surcharges[i];
+    if (x.type != y.type || x.distance != y.distance || x.level != y.level) return false;
+  }
+  return true;
+}
+
+// The elevation draws one ground, that of the last problem that gives one.
+// Where stages stand in different ground (undrained stages and a drained
+// long term), a line under the drawing says whose ground it is and which
+// stages differ, so that no one reads the long-term soil as a stage's.
+std::string elevation_ground_note(const RunResult& r) {
+  const ProblemResult* drawn = nullptr;
+  for (const ProblemResult& p : r.problems) {
+    if (p.input.given && p.input.soil.given) drawn = &p;
+  }
+  if (drawn == nullptr) return {};
+  std::vector<std::string> others;
+  for (const ProblemResult& p : r.problems) {
+    if (&p == drawn || !p.input.given || !p.input.soil.given) continue;
+    if (!same_ground(p.input.soil, drawn->input.soil)) {
+      others.push_back(stage_name(p, r.problems.size()));
+    }
+  }
+  if (others.empty()) return {};
+  std::string list;
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == others.size() ? " and " : ", ") + others[i];
+  }
+  return "<p class=\"ground-note\" data-ground-of=\"" +
+         escape(stage_name(*drawn, r.problems.size())) +
+         "\">The soil, water and surface loads drawn are those of " +
+         escape(drawn->long_term ? "the long term" : stage_name(*drawn, r.problems.size())) + "; " +
+         escape(list) + " " + (others.size() == 1 ? "uses" : "use") +
+         " other ones (see Input as read).</p>";
+}
+
 // The wall as built: soil layers, excavation per stage, water, tie-backs,
 // supports and held points, at the depth scale of the diagrams and the same
 // scale across.
@@ -800,7 +858,8 @@ std::string diagrams(const RunResult& r) {
                         : "per unit width of wall") +
        ". Soil reaction is negative where the soil in front of the wall pushes back.</p>";
   o += legend(r);
-  o += "<div class=\"diagrams\"><div class=\"col wide\">" + elevation(r, dmax) + "</div>";
+  o += "<div class=\"diagrams\"><div class=\"col wide\">" + elevation(r, dmax) +
+       elevation_ground_note(r) + "</div>";
   for (Chart* c : {&defl, &mom, &shear, &soil, &press}) {
     add_envelope(*c);
     bool any = false;
@@ -1317,6 +1376,7 @@ svg .tick{text-anchor:middle;font-size:11px}
 svg .tick.y{text-anchor:end}
 svg .label{text-anchor:middle;font-size:11.5px}
 svg .note{text-anchor:middle;fill:#555}
+.ground-note{font-size:12px;color:#444;margin:4px 0 0;max-width:340px}
 svg .grid path{stroke:#ddd;stroke-width:0.8}
 svg .axis path{stroke:#111;stroke-width:1.2;fill:none}
 svg .zero{stroke:#555;stroke-width:1}

@@ -115,10 +115,14 @@ ProblemResult wall_with_moments(const std::vector<double>& moments) {
   return p;
 }
 
+std::string page_of(const RunResult& r) {
+  return to_html(r, {"0.1.0", "analysed 2026-03-07 09:05", "wall.dat"});
+}
+
 std::string page_of(const ProblemResult& p) {
   RunResult r;
   r.problems.push_back(p);
-  return to_html(r, {"0.1.0", "analysed 2026-03-07 09:05", "wall.dat"});
+  return page_of(r);
 }
 
 TEST(HtmlSummary, AMomentThatIsOnlyRoundOffShowsAsNone) {
@@ -144,6 +148,26 @@ TEST(HtmlSummary, AMomentThatIsOnlyRoundOffShowsAsNone) {
   // A wall bent one way only has no negative moment at all.
   const std::string page = page_of(wall_with_moments({0.0, 10.0, 40.0, 92.1, 0.0}));
   EXPECT_EQ(page.find("data-q=\"moment_neg\""), std::string::npos);
+}
+
+// The elevation draws one ground. When stages stand in different ground (the
+// staged example's undrained stages and drained long term), the page says
+// whose is drawn and which stages differ; where all agree it says nothing.
+TEST(HtmlElevation, SaysWhoseGroundIsDrawnWhenStagesDiffer) {
+  RunResult staged = test::run_example_result("staged_excavation_english");
+  const std::string page = page_of(staged);
+  EXPECT_NE(page.find("data-ground-of=\"Long term\">The soil, water and surface loads drawn are "
+                      "those of the long term; Stage 1, Stage 2 and Stage 3 use other ones"),
+            std::string::npos);
+  // The same ground for every stage: no note.
+  for (ProblemResult& p : staged.problems) p.input.soil = staged.problems.back().input.soil;
+  EXPECT_EQ(page_of(staged).find("class=\"ground-note\""), std::string::npos);
+  // One stage that differs only in its water table is named alone.
+  staged.problems[1].input.soil.water_backfill += 1.0;
+  EXPECT_NE(page_of(staged).find("; Stage 2 uses other ones"), std::string::npos);
+  EXPECT_EQ(
+      page_of(test::run_example_result("traced_anchored_english")).find("class=\"ground-note\""),
+      std::string::npos);
 }
 
 TEST(HtmlSummary, ASinglePileIsShownPerPileNotPerUnitWidth) {
