@@ -346,9 +346,20 @@ void append_placed(std::string& out, bool negative, std::string_view body, bool 
 }
 
 std::string place(bool negative, std::string_view body, bool zero_optional, int w) {
+  const std::size_t width = static_cast<std::size_t>(w);
+  const std::size_t sign = negative ? 1 : 0;
+  if (zero_optional && sign + body.size() == width + 1) body.remove_prefix(1);
+  // One string, blank-filled at its width, then sign and body at its end;
+  // every return gives back `out`, so it is built where the caller keeps it.
   std::string out;
-  out.reserve(static_cast<std::size_t>(w));
-  append_placed(out, negative, body, zero_optional, w);
+  if (sign + body.size() > width) {
+    out.assign(width, '*');
+    return out;
+  }
+  out.assign(width, ' ');
+  char* p = out.data() + (width - sign - body.size());
+  if (negative) *p++ = '-';
+  body.copy(p, body.size());
   return out;
 }
 
@@ -505,21 +516,18 @@ std::string F(double value, int w, int d) {
   const double magnitude = std::fabs(value);
   std::uint64_t units = 0;
   if (fixed_units(magnitude, d, units)) {
-    // The units' digits with the point before the last d of them, padded
-    // with zeros to one digit before the point ("0.05", "0.").
+    // The units' digits from the last, the point before the last d of them,
+    // and at least one digit before the point ("0.05", "0.").
     std::array<char, 48> body;
-    std::array<char, 20> digits;
-    const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), units);
-    const auto count = static_cast<std::size_t>(res.ptr - digits.data());
-    const auto decimals = static_cast<std::size_t>(d);
-    const std::size_t total = count > decimals ? count : decimals + 1;
-    char* p = std::fill_n(body.data(), total - count, '0');
-    p = std::copy(digits.data(), res.ptr, p);
-    // Move the decimals one place to the right to make room for the point.
-    char* point = p - decimals;
-    std::copy_backward(point, p, p + 1);
-    *point = '.';
-    const std::string_view text(body.data(), total + 1);
+    char* const end = body.data() + body.size();
+    char* p = end;
+    for (int i = 0; i < d; ++i, units /= 10) *--p = static_cast<char>('0' + units % 10);
+    *--p = '.';
+    do {
+      *--p = static_cast<char>('0' + units % 10);
+      units /= 10;
+    } while (units != 0);
+    const std::string_view text(p, static_cast<std::size_t>(end - p));
     return place(negative, text, d > 0 && text[0] == '0', w);
   }
   return with_fixed_text(magnitude, d, [&](std::string_view digits) {
