@@ -141,7 +141,10 @@ void queue_old_file(Registry& r, const std::string& path) {
 // systems write the new file's data out there and then, which slows a batch
 // that writes over the outputs of an earlier one several fold.) Where the file
 // system cannot exchange, a plain rename does the same job.
-enum class Placed { no, yes, old_file_left };
+// no: nothing moved (the temporary file is ours to delete); stranded: what
+// was under the final name could not be put back and keeps the temporary
+// name, which is then no longer ours to delete.
+enum class Placed { no, yes, old_file_left, stranded };
 Placed put_in_place(const std::string& temp_path, const std::string& final_path) {
 #ifdef RENAME_EXCHANGE
   if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, final_path.c_str(), RENAME_EXCHANGE) ==
@@ -152,8 +155,9 @@ Placed put_in_place(const std::string& temp_path, const std::string& final_path)
     if (::lstat(temp_path.c_str(), &old) != 0 || S_ISREG(old.st_mode) || S_ISLNK(old.st_mode)) {
       return Placed::old_file_left;
     }
-    ::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, final_path.c_str(), RENAME_EXCHANGE);
-    return Placed::no;
+    const bool back = ::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, final_path.c_str(),
+                                  RENAME_EXCHANGE) == 0;
+    return back ? Placed::no : Placed::stranded;
   }
 #endif
   return std::rename(temp_path.c_str(), final_path.c_str()) == 0 ? Placed::yes : Placed::no;
@@ -211,7 +215,7 @@ bool commit(const std::string& temp_path, const std::string& final_path) {
     if (placed == Placed::old_file_left) ::unlink(temp_path.c_str());
     r.paths.erase(temp_path);
   }
-  return placed != Placed::no;
+  return placed == Placed::yes || placed == Placed::old_file_left;
 }
 
 void settle() {
