@@ -59,26 +59,37 @@ void TextOut::discard() {
 
 namespace {
 
-// A number as the formatter writes it: sign, digits with an optional point,
-// an optional exponent (E+01, D-03, or +100 with no room for the letter).
-bool is_number(std::string_view t) {
+// Whether the line holds at least one word and every word is a number as the
+// formatter writes it: sign, digits with an optional point, an optional
+// exponent (E+01, D-03, or +100 with no room for the letter). Words are
+// separated by blanks. One pass: every line of a report goes through here.
+bool numbers_only(std::string_view t) {
+  const std::size_t n = t.size();
+  auto digit = [&](std::size_t k) { return t[k] >= '0' && t[k] <= '9'; };
   std::size_t i = 0;
-  auto digits = [&] {
-    const std::size_t from = i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-    return i - from;
-  };
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  std::size_t mantissa = digits();
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    mantissa += digits();
+  bool any = false;
+  for (;;) {
+    while (i < n && t[i] == ' ') ++i;
+    if (i == n) return any;
+    if (t[i] == '+' || t[i] == '-') ++i;
+    std::size_t from = i;
+    while (i < n && digit(i)) ++i;
+    std::size_t mantissa = i - from;
+    if (i < n && t[i] == '.') {
+      from = ++i;
+      while (i < n && digit(i)) ++i;
+      mantissa += i - from;
+    }
+    if (mantissa == 0) return false;
+    if (i < n && t[i] != ' ') {
+      if (t[i] == 'E' || t[i] == 'D') ++i;
+      if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+      from = i;
+      while (i < n && digit(i)) ++i;
+      if (i == from || (i < n && t[i] != ' ')) return false;
+    }
+    any = true;
   }
-  if (mantissa == 0) return false;
-  if (i == t.size()) return true;
-  if (t[i] == 'E' || t[i] == 'D') ++i;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  return digits() > 0 && i == t.size();
 }
 
 // The words of a line, with where each begins and ends.
@@ -119,26 +130,16 @@ void TextOut::note_overflows() {
     }
   }
   const std::string_view blanked = fields.empty() ? std::string_view(line_) : blanked_copy;
-  bool numbers_only = true;
-  bool any_number = false;
-  for (std::size_t i = 0; i < blanked.size();) {
-    while (i < blanked.size() && blanked[i] == ' ') ++i;
-    const std::size_t from = i;
-    while (i < blanked.size() && blanked[i] != ' ') ++i;
-    if (i == from) break;
-    if (!is_number(blanked.substr(from, i - from))) {
-      numbers_only = false;
-      break;
-    }
-    any_number = true;
-  }
-  const bool row = numbers_only && any_number;
+  const bool row = numbers_only(blanked);
   if (!row) {
     // A value echoed after its label: "LABEL = ****" or "LABEL : ***".
-    std::size_t eq = line_.find('=');
-    if (eq == std::string::npos) eq = line_.find(" : ");
-    if (eq != std::string::npos && line_[eq] == ' ') ++eq;
-    if (eq != std::string::npos && !fields.empty()) {
+    std::size_t eq = std::string::npos;
+    if (!fields.empty()) {
+      eq = line_.find('=');
+      if (eq == std::string::npos) eq = line_.find(" : ");
+      if (eq != std::string::npos && line_[eq] == ' ') ++eq;
+    }
+    if (eq != std::string::npos) {
       const std::size_t value = line_.find_first_not_of(' ', eq + 1);
       if (value != std::string::npos && line_[value] == '*') {
         const std::size_t first = line_.find_first_not_of(' ');
@@ -148,19 +149,21 @@ void TextOut::note_overflows() {
         }
       }
     }
-    const bool rule = line_.find_first_not_of(" -=*") == std::string::npos;
+    const bool rule = std::all_of(line_.begin(), line_.end(), [](char c) {
+      return c == ' ' || c == '-' || c == '=' || c == '*';
+    });
     if (!rule) {
-      if (after_row_) headings_.clear();
+      if (after_row_) heading_count_ = 0;
       after_row_ = false;
-      headings_.push_back(line_);
-      if (headings_.size() > 3) headings_.erase(headings_.begin());
+      keep_heading(line_);
     }
     return;
   }
   after_row_ = true;
   for (const Word& f : fields) {
     std::string column;
-    for (const std::string& h : headings_) {
+    for (std::size_t k = 0; k < heading_count_; ++k) {
+      const std::string& h = headings_[k];
       for (const Word& w : words_of(h)) {
         if (w.end > f.begin && w.begin < f.end) {
           if (!column.empty()) column += ' ';
@@ -172,6 +175,20 @@ void TextOut::note_overflows() {
       column = "AT CHARACTERS " + std::to_string(f.begin + 1) + " TO " + std::to_string(f.end);
     }
     note_overflow(column);
+  }
+}
+
+// The last three heading lines, oldest first, in strings kept from line to
+// line (a report has thousands of lines, most of them headings or rows).
+void TextOut::keep_heading(const std::string& line) {
+  if (heading_count_ < headings_.size()) {
+    headings_[heading_count_++].assign(line);
+  } else if (headings_.size() < 3) {
+    headings_.push_back(line);
+    ++heading_count_;
+  } else {
+    std::rotate(headings_.begin(), headings_.begin() + 1, headings_.end());
+    headings_.back().assign(line);
   }
 }
 
@@ -190,7 +207,7 @@ void TextOut::end_line() {
     if (line_.find_first_not_of(' ') == std::string::npos) {
       // An empty line ends the headings of a table that has no rows yet: what
       // came before it is a title, not a column heading.
-      if (!after_row_) headings_.clear();
+      if (!after_row_) heading_count_ = 0;
     } else {
       note_overflows();
     }

@@ -102,12 +102,14 @@ class TextOut {
   std::vector<std::string>* warnings_ = nullptr;
   // Heading lines of the table being written (the lines since the last row
   // of numbers that are neither empty nor rules), and the columns noted.
-  std::vector<std::string> headings_;
+  std::vector<std::string> headings_;  // the first heading_count_ are the headings
+  std::size_t heading_count_ = 0;
   bool after_row_ = false;
   bool watch_overflows_ = true;
   std::vector<Overflow> overflows_;
   void note_overflows();
   void note_overflow(const std::string& column);
+  void keep_heading(const std::string& line);
 };
 
 }  // namespace kestra
