@@ -397,6 +397,43 @@ CurveRecord read_curve(Scope& s, int NI) {
   return c;
 }
 
+// The curves at or below the excavation are chained, each to the next one in
+// the file, so their stations must not go back up the wall; the engine
+// would stop on "STATIONS NOT IN ORDER" without saying which curve. With
+// generated curves every user curve is chained and the generated ones
+// follow it, starting just below the excavation level: a user curve deeper
+// than that point would go back up the wall as well.
+void check_curve_order(Scope& c, const Problem& p, const CurveRecord& curve) {
+  if (p.curves.empty() && p.KPYG != 2) return;
+  const bool generated = p.KPYG == 2;
+  if (!p.curves.empty()) {
+    const CurveRecord& before = p.curves.back();
+    const bool before_chained = generated || static_cast<double>(before.station) * p.DH >= p.HW;
+    if (before_chained && curve.station < before.station) {
+      c.fail("station",
+             "expected stations in ascending order below the excavation (those "
+             "curves are chained, each to the next), found " +
+                 std::to_string(curve.station) + " after " + std::to_string(before.station));
+    }
+  }
+  if (generated && p.has_soil && p.DH > 0.0) {
+    // The first generated curve lies just below the excavation level of the
+    // soil records (0.1 in or 0.01 m below it), at the nearest station.
+    const double below = p.KUNIT == 1 ? 0.1 : 0.01;
+    const double first = std::round((p.soil.H + below) / p.DH);
+    if (static_cast<double>(curve.station) > first) {
+      c.fail("station",
+             "expected a station at or above " + std::to_string(static_cast<int>(first)) +
+                 ", where the generated p-y curves begin (just below the excavation level), "
+                 "found " +
+                 std::to_string(curve.station) +
+                 ": with soil_resistance = \"generated\" user curves act only at or above "
+                 "the excavation level; describe deeper soil by its layers, or give every "
+                 "curve with soil_resistance = \"user\"");
+    }
+  }
+}
+
 const char* kWallDataKeys[] = {
     "cross_sections",    "user_ei_tables",     "loads", "supports", "tiebacks",
     "reduction_factors", "specified_pressure", "soil"};
@@ -673,7 +710,9 @@ void read_stage(Scope& s, Problem& p, const Problem* before, int index) {
                                      : "earth_pressure \"springs\" takes the place of user curves: "
                                        "remove them");
     }
-    p.curves.push_back(read_curve(c, p.NI));
+    CurveRecord curve = read_curve(c, p.NI);
+    if (!d && curves_read) check_curve_order(c, p, curve);
+    p.curves.push_back(std::move(curve));
   }
   if (!d && p.KEP == 4 && p.KPYG != 2) {
     s.fail("earth_pressure", "\"springs\" needs soil_resistance = \"generated\"");

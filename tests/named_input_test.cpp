@@ -354,6 +354,20 @@ const BadInput kBad[] = {
     {"no such cross section", "cross_section = \"PILE\"", "cross_section = \"PIPE\"",
      "stage 1 > wall > sections[0] > cross_section: expected the number or the name of a cross "
      "section of this stage, found \"PIPE\""},
+    {"chained curves back up the wall", "",
+     "[[stage.py_curves]]\nstation = 12\ny_in = [-1.0, 1.0]\np_lb_per_in = [100.0, -100.0]\n",
+     "stage 1 > py_curves[1] > station: expected stations in ascending order below the "
+     "excavation (those curves are chained, each to the next), found 12 after 15"},
+    {"user curve below the generated ones", "soil_resistance = \"user\"",
+     "soil_resistance = \"generated\"\n[stage.soil]\nwidth_for_earth_pressure_in = 12.0\n"
+     "width_for_soil_resistance_in = 12.0\nwater_table_backfill_in = 500.0\n"
+     "water_table_excavation_in = 500.0\n[[stage.soil.layers]]\nmodel = \"sand\"\n"
+     "bottom_in = 200.0\nunit_weight_pci = 0.065\nfriction_angle_deg = 32.0\n"
+     "subgrade_modulus_pci = 60.0\n",
+     "stage 1 > py_curves[0] > station: expected a station at or above 10, where the generated "
+     "p-y curves begin (just below the excavation level), found 15: with soil_resistance = "
+     "\"generated\" user curves act only at or above the excavation level; describe deeper soil "
+     "by its layers, or give every curve with soil_resistance = \"user\""},
     {"not TOML", "increments = 20", "increments = = 20", "line 7, column 14: not valid TOML: "},
 };
 
@@ -383,6 +397,39 @@ TEST(NamedInputErrors, OneLineNamingTheKeyPathAndStatusOne) {
       }
     }
     EXPECT_FALSE(fs::exists(dir / "bad.out"));
+  }
+}
+
+// A user curve at the station where the generated curves begin (the
+// nearest to just below the excavation level, also when the excavation
+// falls between stations) is read and analysed: the reader refuses no more
+// than the engine does.
+TEST(NamedInputErrors, UserCurvesDownToTheFirstGeneratedOneAnalyse) {
+  const struct {
+    const char* excavation;
+    const char* station;
+  } cases[] = {{"60.0", "10"}, {"63.0", "11"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.excavation);
+    std::string text = kGood;
+    auto put = [&text](const std::string& from, const std::string& to) {
+      const std::size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    };
+    put("soil_resistance = \"user\"", "soil_resistance = \"generated\"");
+    put("excavation_depth_in = 60.0", std::string("excavation_depth_in = ") + c.excavation);
+    put("station = 15", std::string("station = ") + c.station);
+    text +=
+        "[stage.soil]\nwidth_for_earth_pressure_in = 12.0\nwidth_for_soil_resistance_in = 12.0\n"
+        "water_table_backfill_in = 500.0\nwater_table_excavation_in = 500.0\n"
+        "[[stage.soil.layers]]\nmodel = \"sand\"\nbottom_in = 200.0\nunit_weight_pci = 0.065\n"
+        "friction_angle_deg = 32.0\nsubgrade_modulus_pci = 60.0\n";
+    ScratchDir dir;
+    write_file(dir / "wall.toml", text);
+    const CliRun r = kestra(dir, "run wall.toml");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir / "wall.out").find("NOT IN ORDER"), std::string::npos);
   }
 }
 
