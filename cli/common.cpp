@@ -65,6 +65,13 @@ std::string number(double v) {
   return buf;
 }
 
+bool prestressed(const ProblemInput& in) {
+  for (const TieBackInput& t : in.tiebacks) {
+    if (t.prestress > 0.0) return true;
+  }
+  return false;
+}
+
 // Where a failed problem was going and what to change, for the line that
 // reports it: a message alone leaves the engineer guessing what to try.
 std::string advice(const ProblemResult& p) {
@@ -83,6 +90,14 @@ std::string advice(const ProblemResult& p) {
         text = "; the last iteration moved the wall " + number(w[at]) + " " + p.units.length +
                " at " + number(depth) + " " + p.units.depth + " (YMAX " + number(in.YMAX) + " " +
                p.units.length + ")";
+      }
+      // A wall that went back into the retained soil was pushed there by what
+      // holds it: more support would push it further.
+      if (w.size() > 1 && w[at] < 0.0) {
+        return text + ": the wall moved back toward the retained soil, " +
+               (prestressed(in) ? "pulled by the tie-backs' prestress: lower the prestress"
+                                : "pushed by the loads or supports: check them") +
+               ", or raise YMAX if that movement is acceptable";
       }
       return text +
              ": give the wall more embedment, a stiffer section or more support, or raise YMAX "

@@ -137,12 +137,30 @@ const char* status_words(ProblemStatus s) {
 
 std::string advice(const ProblemResult& p, const Show& s) {
   switch (p.status) {
-    case ProblemStatus::deflection_limit:
+    case ProblemStatus::deflection_limit: {
+      // A wall that went back into the retained soil was pushed there by what
+      // holds it: more embedment or support would not help.
+      double largest = 0.0;
+      for (double v : p.last_deflection) {
+        if (std::isfinite(v) && std::fabs(v) > std::fabs(largest)) largest = v;
+      }
+      if (largest < 0.0) {
+        bool prestress = false;
+        for (const TieBackInput& t : p.input.tiebacks) prestress = prestress || t.prestress > 0.0;
+        return "The wall moves back toward the retained soil by more than the allowable "
+               "deflection YMAX = " +
+               plain(p.input.YMAX * s.defl_f) + " " + s.defl + ": " +
+               (prestress ? "the tie-backs' prestress pulls it back harder than the earth "
+                            "pressure pushes it. Lower the prestress (lock-off load)"
+                          : "the loads or supports push it there. Check their values and signs") +
+               "; raise YMAX only if that movement is acceptable.";
+      }
       return "The wall moves more than the allowable deflection YMAX = " +
              plain(p.input.YMAX * s.defl_f) + " " + s.defl +
              ": it has too little embedment or stiffness for its load. Try a deeper "
              "embedment, a stiffer section, a tie-back or support (or one placed lower), or a "
              "smaller excavation step; raise YMAX only if that movement is acceptable.";
+    }
     case ProblemStatus::not_closed:
       return "The iteration did not close within " + std::to_string(p.input.ITMAX) +
              " iterations. Raise ITMAX, or a tolerance TOL that is finer than the numbers can "

@@ -564,4 +564,58 @@ TEST(Cli, AFailedWallSaysWhereItWasGoingAndWhatToTry) {
   EXPECT_NE(err.find("more embedment"), std::string::npos) << err;
 }
 
+// A wall pulled back into the retained soil by its anchors' lock-off load
+// beyond YMAX: more embedment or support would pull it further, so the
+// advice on standard error and on the page points at the prestress.
+TEST(Cli, AWallPulledBackByItsPrestressIsToldToLowerIt) {
+  ScratchDir dir;
+  write_file(dir / "pulled.toml", R"(units = "english"
+[[stage]]
+title = "Wall pulled back by its anchor"
+earth_pressure = "none"
+soil_resistance = "user"
+[stage.wall]
+increments = 20
+increment_length_in = 6.0
+excavation_depth_in = 60.0
+element_width_in = 12.0
+[[stage.wall.sections]]
+top_ft = 0.0
+bottom_ft = 10.0
+cross_section = "PILE"
+[stage.solution]
+max_deflection_in = 0.05
+tolerance_in = 0.0001
+max_iterations = 20
+[[stage.cross_sections]]
+name = "PILE"
+type = "general"
+moment_of_inertia_in4 = 500.0
+youngs_modulus_psi = 29.0e6
+[[stage.tiebacks]]
+depth_ft = 2.0
+area_in2 = 1.0
+modulus_psi = 29.0e6
+unbonded_length_ft = 10.0
+angle_deg = 15.0
+spacing_ft = 8.0
+prestress_lb = 200000.0
+[[stage.py_curves]]
+station = 15
+y_in = [-1.0, 0.0, 1.0]
+p_lb_per_in = [1000.0, 0.0, -1000.0]
+)");
+  EXPECT_EQ(run_cli("run pulled.toml --html", dir.path()), 4);
+  const std::string err = read_file(dir / "stderr.txt");
+  EXPECT_NE(err.find("deflection_limit"), std::string::npos) << err;
+  EXPECT_NE(err.find("the wall moved back toward the retained soil, pulled by the tie-backs' "
+                     "prestress: lower the prestress"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("more embedment"), std::string::npos) << err;
+  const std::string page = read_file(dir / "pulled.html");
+  EXPECT_NE(page.find("Lower the prestress"), std::string::npos);
+  EXPECT_EQ(page.find("too little embedment"), std::string::npos);
+}
+
 }  // namespace
