@@ -22,6 +22,23 @@ constexpr int kMaxIncrements = 407;  // the station grid holds walls of 1 to 407
 
 bool converged(ProblemStatus s) { return s == ProblemStatus::converged; }
 
+// The first tie-back that pushes on the wall (a positive force: a tendon
+// pulls with a negative one), or 0. Round-off of a slack tendon is not a push:
+// the force must stand out of the wall's forces.
+int pushing_tieback(const ProblemResult& p) {
+  double scale = 0.0;
+  for (const TieBackResult& t : p.tiebacks) scale = std::max(scale, std::fabs(t.force_per_anchor));
+  for (const StationResult& st : p.stations) scale = std::max(scale, std::fabs(st.shear));
+  for (const TieBackResult& t : p.tiebacks) {
+    if (t.force_per_anchor > 1e-6 * scale) return t.number;
+  }
+  return 0;
+}
+
+// A stage stands when it converges within the deflection limit with every
+// tendon pulling: a solution in which a tendon pushes is not the wall as built.
+bool stands(const ProblemResult& p) { return converged(p.status) && pushing_tieback(p) == 0; }
+
 // Statuses that say the problem could not be analysed at all, whatever its
 // strength: it has no factor of safety.
 bool unanalysed(ProblemStatus s) {
@@ -52,6 +69,7 @@ struct Bracket {
   double lo = 0.0, hi = 0.0;
   WallExtremes at_lo;
   ProblemStatus hi_status = ProblemStatus::not_analysed;
+  int hi_pushing = 0;  // the tie-back that pushed at hi, when that was the failure
   bool refused_above_one = false;
 
   bool open(const SearchOptions& o) const {
@@ -77,7 +95,7 @@ struct Bracket {
 
   void record(double F, const ProblemResult* p) {
     const ProblemStatus s = p != nullptr ? p->status : ProblemStatus::not_analysed;
-    if (converged(s)) {
+    if (p != nullptr && stands(*p)) {
       // A convergence above a known failure contradicts the bracket: the
       // failure stands (the smaller factor is kept).
       if ((!has_hi || F < hi) && (!has_lo || F > lo)) {
@@ -89,6 +107,7 @@ struct Bracket {
       has_hi = true;
       hi = F;
       hi_status = s;
+      hi_pushing = p != nullptr && converged(s) ? pushing_tieback(*p) : 0;
       if (unanalysed(s)) refused_above_one = true;
     }
     // A failure below the largest convergence: the bracket closes on it.
@@ -180,6 +199,11 @@ SafetyResult search_safety(const DesignInput& input, const std::string& text,
       s.failing_status = x.hi_status;
       s.note = "fails even at the lower limit of the search";
     }
+    if (x.hi_pushing > 0 && (s.bound == SafetyBound::found || s.bound == SafetyBound::below)) {
+      s.note += std::string(s.note.empty() ? "" : "; ") + "fails at F = " + two_decimals(x.hi) +
+                " because tie-back " + std::to_string(x.hi_pushing) +
+                " pushes on the wall (it converges, but a tendon cannot push)";
+    }
     if (x.refused_above_one) {
       s.note += std::string(s.note.empty() ? "" : "; ") +
                 "refused at a reduced strength, counted as failing";
@@ -211,7 +235,7 @@ double deepest_excavation(const RunResult& r) {
 bool passes(const RunResult& r) {
   if (r.outcome.kind != OutcomeKind::completed || r.problems.empty()) return false;
   for (const ProblemResult& p : r.problems) {
-    if (!converged(p.status)) return false;
+    if (!stands(p)) return false;
   }
   return true;
 }
@@ -222,7 +246,8 @@ std::string safety_method(const SearchOptions& o) {
   return "strength reduction: tan PHI and S (c, su; rock: uniaxial strength) of every soil "
          "layer divided by F, earth pressure and p-y curves regenerated; a stage fails when it "
          "does not converge within the deflection limit (deflection limit exceeded, not closed, "
-         "not finite; refused at a reduced strength counts as failing); F by bisection to " +
+         "not finite; refused at a reduced strength counts as failing) or when a tie-back "
+         "pushes on the wall; F by bisection to " +
          two_decimals(o.tolerance) + " within " + two_decimals(o.lower) + " to " +
          two_decimals(o.upper);
 }

@@ -25,16 +25,21 @@ std::string format(const char* f, ...) {
 // than the analysis showed.
 double floor2(double f) { return std::floor(f * 100.0 + 1e-9) / 100.0; }
 
+// A stage that converged at its failing factor failed because a tie-back
+// pushed on the wall (the note names it).
+const char* how_it_fails(const StageSafety& s) {
+  return s.failing_status == ProblemStatus::converged ? "tie-back pushes"
+                                                      : to_string(s.failing_status);
+}
+
 std::string factor_text(const StageSafety& s) {
   switch (s.bound) {
     case SafetyBound::found:
-      return format("%6.2f  %7.3f  %-17s", floor2(s.factor), s.failing_factor,
-                    to_string(s.failing_status));
+      return format("%6.2f  %7.3f  %-17s", floor2(s.factor), s.failing_factor, how_it_fails(s));
     case SafetyBound::at_least:
       return format(">=%4.2f  %7s  %-17s", s.factor, "-", "");
     case SafetyBound::below:
-      return format("< %4.2f  %7.3f  %-17s", s.factor, s.failing_factor,
-                    to_string(s.failing_status));
+      return format("< %4.2f  %7.3f  %-17s", s.factor, s.failing_factor, how_it_fails(s));
     case SafetyBound::not_defined:
       break;
   }

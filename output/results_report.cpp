@@ -1,10 +1,12 @@
 #include "output/results_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
 
 #include "core/fortran_format.h"
+#include "core/report_warning.h"
 
 namespace kestra::output {
 
@@ -14,6 +16,11 @@ using fmt::I;
 using fmt::PE;
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+std::string trimmed(const std::string& s) {
+  const std::size_t a = s.find_first_not_of(' ');
+  return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') + 1 - a);
+}
 
 void write_heading(TextOut& report, int iterations) {
   report.empty(2);
@@ -132,6 +139,26 @@ void write_tie_back_table(TextOut& report, const solver::WallResults& r, const U
       report.put("  ").put(PE(v, 15, 4));
     }
     report.end_line();
+  }
+  // A tendon pulls the wall back (a negative force) or goes slack; it cannot
+  // push. A solution in which one pushes is not the wall as built: say so.
+  double scale = 0.0;
+  for (const solver::TieBackRow& t : r.tie_backs)
+    scale = std::max(scale, std::fabs(t.forces.per_tie));
+  for (const solver::StationRow& st : r.stations) scale = std::max(scale, std::fabs(st.SHEAR));
+  for (const solver::TieBackRow& t : r.tie_backs) {
+    if (!(t.forces.per_tie > 1e-6 * scale)) continue;
+    const std::string force = trimmed(u.force_short);
+    write_warning_block(
+        report,
+        {"TIE BACK " + std::to_string(t.number) + " AT X = " + plain_number(t.X) +
+             " PUSHES ON THE WALL WITH " + plain_number(t.forces.per_tie) + " " + force +
+             " PER TIE BACK.",
+         "A TENDON CANNOT PUSH: IN THE WALL AS BUILT IT GOES SLACK, AND THIS SOLUTION",
+         "DOES NOT HOLD. CHECK THE PRESTRESS AND THE EMBEDMENT; A STRUT IS A SUPPORT."},
+        "tie-back " + std::to_string(t.number) + " at " + plain_number(t.X) +
+            " pushes on the wall (" + plain_number(t.forces.per_tie) + " " + force +
+            " per tie-back): a tendon cannot push, so this solution is not the wall as built");
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,51 @@ TEST(FactorOfSafety, AnchoredWallDesignedByFreeEarthSupport) {
   EXPECT_TRUE(s.at_one.converged);
   EXPECT_TRUE(s.at_factor.converged);
   EXPECT_GT(std::fabs(s.at_factor.moment), std::fabs(s.at_one.moment));
+}
+
+// Two tie-backs installed in turn, an 8 m dig in sand over clay. With little
+// embedment the toe kicks out and the upper tendon ends up pushing on the
+// wall; the solution converges, but a tendon cannot push. Counting only the
+// deflection limit, the search took an 8.4 m wall (0.4 m of embedment) as
+// safe at F = 1.3; such a solution now counts as a failure.
+DesignInput two_tiebacks(const std::string& name) {
+  return DesignInput{source_path("tests/data/" + name + ".dat").string(), std::nullopt, "0.1.0",
+                     fixed_time};
+}
+
+TEST(FactorOfSafety, ATendonThatPushesIsAFailure) {
+  Engine engine;
+  RunPaths paths;
+  paths.input = source_path("tests/data/two_tiebacks_short_si.dat").string();
+  RunOptions options;
+  options.keep_text = true;
+  std::ostringstream sink;
+  options.diagnostics = &sink;
+  const RunResult shortwall = engine.run(paths, fixed_time, options);
+  ASSERT_EQ(shortwall.problems.size(), 4u);
+  const ProblemResult& last = shortwall.problems.back();
+  ASSERT_EQ(last.status, ProblemStatus::converged);
+  ASSERT_FALSE(last.tiebacks.empty());
+  EXPECT_GT(last.tiebacks.front().force_per_anchor, 100.0);  // kN pushing, per anchor
+  ASSERT_FALSE(last.warnings.empty());
+  EXPECT_NE(last.warnings.back().find("tie-back 1 at 2 pushes on the wall"), std::string::npos);
+  EXPECT_NE(shortwall.report_text.find("A TENDON CANNOT PUSH"), std::string::npos);
+
+  const RunResult fos = factor_of_safety(two_tiebacks("two_tiebacks_short_si"), quick());
+  ASSERT_TRUE(fos.safety.has_value());
+  const StageSafety& s4 = fos.safety->stages.at(3);
+  EXPECT_EQ(s4.bound, SafetyBound::found);
+  EXPECT_LT(s4.factor, 1.0);  // it already pushes at F = 1: 0.67
+  EXPECT_NE(s4.note.find("tie-back 1 pushes on the wall"), std::string::npos) << s4.note;
+  EXPECT_NE(safety_summary(fos).find("tie-back pushes"), std::string::npos);
+
+  const RunResult embed = required_embedment(two_tiebacks("two_tiebacks_staged_si"), 1.3, quick());
+  ASSERT_TRUE(embed.embedment.has_value());
+  ASSERT_TRUE(embed.embedment->found);
+  EXPECT_GT(embed.embedment->embedment, 3.0);  // 3.6 m; 0.4 m before
+  for (const ProblemResult& p : embed.problems) {
+    for (const TieBackResult& t : p.tiebacks) EXPECT_LT(t.force_per_anchor, 0.0) << p.index;
+  }
 }
 
 TEST(FactorOfSafety, StagesAndWhatHasNoFactor) {
