@@ -6,6 +6,7 @@
 #include "core/analysis_end.h"
 #include "core/errors.h"
 #include "core/fortran_format.h"
+#include "core/report_warning.h"
 #include "core/single_precision.h"
 #include "core/station_grid.h"
 #include "core/whole_numbers.h"
@@ -22,7 +23,6 @@ void framed_heading(TextOut& report, const char* caption) {
   report.line(kRule);
 }
 
-
 // A count record: one integer. A negative count ends the analysis.
 int read_count(ListReader& in, TextOut& report, const char* record, const char* what) {
   int n = 0;
@@ -30,7 +30,8 @@ int read_count(ListReader& in, TextOut& report, const char* record, const char* 
   in.read(n, what);
   in.end_record();
   if (n < 0) {
-    end_analysis(report, std::string("     ERROR -- NEGATIVE NUMBER OF ") + what + ":" + fmt::I(n, 6));
+    end_analysis(report,
+                 std::string("     ERROR -- NEGATIVE NUMBER OF ") + what + ":" + fmt::I(n, 6));
   }
   return n;
 }
@@ -50,8 +51,7 @@ std::string station_columns(int s, int FROM, int TO, int CONTD) {
   }
 }
 
-void table_row(TextOut& report, int s, int FROM, int TO, int CONTD,
-               const StationValues& v) {
+void table_row(TextOut& report, int s, int FROM, int TO, int CONTD, const StationValues& v) {
   std::string row = station_columns(s, FROM, TO, CONTD) + " ";
   for (double x : {v.EI, v.Q, v.S, v.T, v.R, v.P}) row += fmt::PE(x, 10, 3);
   report.line(row);
@@ -139,6 +139,26 @@ void distributed_loads(ListReader& in, TextOut& report, ProblemData& data) {
     table_row(report, s, FROM, TO, CONTD, v);
   }
   chain.finish(report, "DISTRIBUTED LOAD");
+  // An axial load bends the wall only at the stations it acts at (P-delta
+  // there): at one station alone it changes nothing, while a load on a pile
+  // head is carried down the pile. Say so rather than analyse as if it acted.
+  int axial_stations = 0, axial_at = 0;
+  for (int i = 0; i <= c.NI; ++i) {
+    if (st.P[i] != 0.0) {
+      ++axial_stations;
+      axial_at = i;
+    }
+  }
+  if (axial_stations == 1) {
+    write_warning_block(
+        report,
+        {"AN AXIAL LOAD IS GIVEN AT STATION " + std::to_string(axial_at) +
+             " ONLY. IT ACTS IN THE BENDING OF THE STATIONS IT IS GIVEN AT, SO",
+         "AT ONE STATION IT CHANGES NOTHING. A LOAD ON THE HEAD OF A PILE IS CARRIED",
+         "DOWN IT: GIVE IT OVER EVERY STATION THAT CARRIES IT (FROM 0 TO THE TIP)."},
+        "an axial load is given at station " + std::to_string(axial_at) +
+            " only, where it changes nothing: give it over every station that carries it");
+  }
 }
 
 void supports(ListReader& in, TextOut& report, ProblemData& data) {
@@ -191,14 +211,14 @@ void tie_backs(ListReader& in, TextOut& report, ProblemData& data) {
     in.end_record();
     if (!(tb.spacing > 0.0) || !(tb.unbonded_length > 0.0)) {
       end_analysis(report, "     ERROR -- TIE BACK" + fmt::I(t, 3) +
-                           " NEEDS A POSITIVE ANCHOR SPACING AND UNBONDED LENGTH");
+                               " NEEDS A POSITIVE ANCHOR SPACING AND UNBONDED LENGTH");
     }
     // The spring and the prestress are shared out by WSPC over the anchor
     // spacing: without a width of wall per element the anchor would silently
     // vanish from the analysis.
     if (!(c.WSPC > 0.0)) {
       end_analysis(report, "     ERROR -- TIE BACK" + fmt::I(t, 3) +
-                           " NEEDS A POSITIVE WIDTH OF WALL PER ELEMENT (WSPC)");
+                               " NEEDS A POSITIVE WIDTH OF WALL PER ELEMENT (WSPC)");
     }
     tb.station = station_of_depth(report, tb.depth, c, "TIE BACK" + fmt::I(t, 3));
     const double cs = std::cos(tb.angle * pi / 180.0);
@@ -355,11 +375,11 @@ void read_user_curves(ListReader& in, TextOut& report, TextOut& plot, ProblemDat
     }
     if (NPTS < 2) {
       end_analysis(report, "     ERROR -- P-Y CURVE AT STATION" + fmt::I(STA, 5) + " HAS" +
-                           fmt::I(NPTS, 4) + " POINTS: AT LEAST 2 ARE NEEDED");
+                               fmt::I(NPTS, 4) + " POINTS: AT LEAST 2 ARE NEEDED");
     }
     if (STA < 0) {
       end_analysis(report, "     ERROR -- P-Y CURVE AT STATION" + fmt::I(STA, 5) +
-                           " LIES ABOVE THE TOP OF THE WALL");
+                               " LIES ABOVE THE TOP OF THE WALL");
     }
     if (STA > kStationLimit) {
       end_analysis(report, "     ERROR -- STA OF P-Y CURVE" + fmt::I(k, 4) + " (" +

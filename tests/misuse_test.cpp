@@ -24,6 +24,8 @@ struct Pile {
   double H = 0.0;    // free height of the wall record
   double WA = 1.6;   // width for earth pressure (WP = 0.4)
   double section_bottom = 10.0;
+  double head_axial = 0.0;  // axial load of the head station's load record
+  double pile_axial = 0.0;  // axial load over every station, in a record of its own
 };
 
 std::string input(const Pile& p) {
@@ -34,7 +36,9 @@ std::string input(const Pile& p) {
      << "0.0 " << p.section_bottom << " 1\n"
      << "0 0 1 0\n'PIPE'\n400 380 0 0 0 0 0 0\n0 0 0 3.0E8 0 0 0 0 2.0E8 0 0 0\n"
      << "0 0 0.0 0 0\n'PIPE'\n0 0\n"
-     << "1\n1 0 0 50 0 0\n0\n";
+     << (p.pile_axial != 0.0 ? "2" : "1") << "\n1 0 0 50 0 " << p.head_axial << "\n";
+  if (p.pile_axial != 0.0) in << "1 0 100 0 0 " << p.pile_axial << "\n";
+  in << "0\n";
   in << p.H << " " << p.WA << " 0.4 50 50 1.0 0 0.0 0.0\n"
      << "0 0 0 0 0 0\n0\n1 1 0\n"
      << p.IDSOIL << " 12\n18 0 35 0 25000 0\n18 0 35 0 25000 0\n0\n";
@@ -104,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"SectionsStopShort", with([](Pile& p) { p.section_bottom = 8.0; }),
                    "NO WALL SECTION COVERS STATIONS   81 TO  100 (    8.10 TO   10.00  M)",
                    "no wall section covers stations 81 to 100", false},
+        MisuseCase{"AxialLoadAtTheHeadOnly", with([](Pile& p) { p.head_axial = 500.0; }),
+                   "AN AXIAL LOAD IS GIVEN AT STATION 0 ONLY.",
+                   "an axial load is given at station 0 only", false},
+        MisuseCase{"AxialLoadDownThePile", with([](Pile& p) { p.pile_axial = 500.0; }), "", "",
+                   false},
         MisuseCase{"SinglePileAsAContinuousWall", with([](Pile& p) { p.WA = 0.4; }),
                    "WA/WP =  1.00 IS BELOW 1.1 AND NO EARTH PRESSURE LOADS THE WALL",
                    "a single pile needs WA of at least 3.1 x WP", false}),
