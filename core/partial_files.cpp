@@ -218,6 +218,154 @@ bool commit(const std::string& temp_path, const std::string& final_path) {
   return placed == Placed::yes || placed == Placed::old_file_left;
 }
 
+PendingFile create(const std::string& final_path) {
+  Registry& r = registry();
+  {
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (r.closing) return {};
+  }
+#ifdef O_TMPFILE
+  const std::size_t slash = final_path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : final_path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) return PendingFile{fd, {}};
+    // A missing or unwritable folder fails the named way too; a file system
+    // without unnamed files is written the named way.
+#endif
+  PendingFile named;
+  named.temp_path = create_beside(final_path);
+  if (named.temp_path.empty()) return {};
+  named.fd = ::open(named.temp_path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (named.fd < 0) {
+    discard(named.temp_path);
+    return {};
+  }
+  return named;
+}
+
+bool write_all(const PendingFile& file, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(file.fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+namespace {
+
+// Copies the unnamed file's bytes into a named temporary file beside
+// final_path (for a system where an unnamed file cannot be given a name).
+std::string copy_beside(int fd, const std::string& final_path) {
+  std::string temp = create_beside(final_path);
+  if (temp.empty()) return {};
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CLOEXEC);
+  bool ok = out >= 0;
+  char buf[65536];
+  off_t at = 0;
+  while (ok) {
+    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = write_all(PendingFile{out, {}}, std::string_view(buf, static_cast<std::size_t>(n)));
+    at += n;
+  }
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  if (!ok) {
+    discard(temp);
+    return {};
+  }
+  return temp;
+}
+
+// Gives an unnamed file a name: the final one when nothing is there, else a
+// listed temporary name (to be exchanged with what is there). The name given,
+// or empty when none could be.
+std::string link_unnamed(int fd, const std::string& final_path, bool& at_final) {
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  at_final = false;
+  if (::linkat(AT_FDCWD, proc, AT_FDCWD, final_path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    at_final = true;
+    return final_path;
+  }
+  if (errno != EEXIST)
+    return copy_beside(fd, final_path);  // no /proc, or a file system that will not
+  Registry& r = registry();
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = final_path + ".part-";
+    {
+      std::lock_guard<std::mutex> guard(r.lock);
+      std::uint64_t bits = r.names();
+      for (int i = 0; i < 8; ++i, bits /= 36) path += kDigits[bits % 36];
+      r.paths.insert(path);
+    }
+    if (::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return path;
+    const int error = errno;
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.paths.erase(path);
+    if (error != EEXIST) return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+bool commit(PendingFile& file, const std::string& final_path) {
+  if (file.fd < 0) return false;
+  bool placed = false;
+  if (!file.temp_path.empty()) {
+    placed = ::close(file.fd) == 0;
+    file.fd = -1;
+    if (!placed) {
+      discard(file.temp_path);
+    } else {
+      placed = commit(file.temp_path, final_path);
+    }
+    file.temp_path.clear();
+    return placed;
+  }
+  Registry& r = registry();
+  {
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (r.closing) {
+      ::close(file.fd);
+      file.fd = -1;
+      return false;
+    }
+    ++r.busy;
+  }
+  bool at_final = false;
+  const std::string named = link_unnamed(file.fd, final_path, at_final);
+  {
+    std::lock_guard<std::mutex> guard(r.lock);
+    end_call(r);
+  }
+  const bool closed = ::close(file.fd) == 0;
+  file.fd = -1;
+  if (at_final) return closed;
+  if (named.empty()) return false;
+  if (!closed) {
+    discard(named);
+    return false;
+  }
+  return commit(named, final_path);
+}
+
+void discard(PendingFile& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+  if (!file.temp_path.empty()) discard(file.temp_path);
+  file.temp_path.clear();
+}
+
 void settle() {
   Registry& r = registry();
   std::unique_lock<std::mutex> guard(r.lock);

@@ -7,8 +7,34 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kestra::partial_files {
+
+// A file being written for its final name: an open descriptor, and the
+// temporary name the file has, if any. Where the file system offers it, the
+// file has no name at all until it is whole (an unnamed file in the final
+// folder: nothing is left of it if the process dies, and the folder is
+// changed once, when it takes its name); otherwise it has a listed temporary
+// name beside the final one.
+struct PendingFile {
+  int fd = -1;
+  std::string temp_path;  // empty: an unnamed file
+};
+
+// Starts a file for final_path. fd < 0 when none can be created (or the
+// process is being torn down).
+PendingFile create(const std::string& final_path);
+
+// Writes all of text at the file's end. False on a write error (a full disk).
+bool write_all(const PendingFile& file, std::string_view text);
+
+// Gives the whole file its final name (replacing what is there, as commit
+// below) and closes it. False when it cannot; the file is then dropped.
+bool commit(PendingFile& file, const std::string& final_path);
+
+// Closes and deletes the file.
+void discard(PendingFile& file);
 
 // Creates a file of a new, unique temporary name beside final_path
 // ("<final_path>.part-" and eight letters or digits) and lists it. Returns its name, or an empty

@@ -14,16 +14,14 @@ TextOut::~TextOut() { discard(); }
 bool TextOut::open(const std::string& path) {
   line_.clear();
   path_ = path;
+  discard();
   if (path.empty()) return true;
-  temp_path_ = partial_files::create_beside(path);
-  if (temp_path_.empty()) return false;
-  // The file was just created empty: opened without truncating it, which on
-  // some file systems would have its data forced out to the disk on close.
-  out_.open(temp_path_, std::ios::in | std::ios::out | std::ios::binary);
-  if (out_.is_open()) return true;
-  partial_files::discard(temp_path_);
-  temp_path_.clear();
-  return false;
+  file_ = partial_files::create(path);
+  if (file_.fd < 0) return false;
+  writing_ = true;
+  buffer_.clear();
+  buffer_.reserve(kBufferSize);
+  return true;
 }
 
 void TextOut::close() {
@@ -31,30 +29,33 @@ void TextOut::close() {
   commit();
 }
 
-void TextOut::finish() {
-  if (!line_.empty()) end_line();
-  if (!out_.is_open()) return;
-  out_.flush();
-  const bool written = static_cast<bool>(out_);
-  out_.close();
-  if (!written || out_.fail()) {
+// Writes out what the buffer holds; a write that fails (a full disk, a file
+// size limit) ends the file: OutputError names it.
+void TextOut::drain() {
+  const bool written = partial_files::write_all(file_, buffer_);
+  buffer_.clear();
+  if (!written) {
     discard();
     throw OutputError(path_);
   }
 }
 
+void TextOut::finish() {
+  if (!line_.empty()) end_line();
+  if (!writing_) return;
+  writing_ = false;
+  drain();
+}
+
 void TextOut::commit() {
-  if (temp_path_.empty() || out_.is_open()) return;
-  const std::string temp = std::move(temp_path_);
-  temp_path_.clear();
-  if (!partial_files::commit(temp, path_)) throw OutputError(path_);
+  if (file_.fd < 0 || writing_) return;
+  if (!partial_files::commit(file_, path_)) throw OutputError(path_);
 }
 
 void TextOut::discard() {
-  if (out_.is_open()) out_.close();
-  if (temp_path_.empty()) return;
-  partial_files::discard(temp_path_);
-  temp_path_.clear();
+  writing_ = false;
+  buffer_.clear();
+  partial_files::discard(file_);
 }
 
 namespace {
@@ -214,11 +215,11 @@ void TextOut::end_line() {
   }
   line_.push_back('\n');
   if (capture_ != nullptr) capture_->append(line_);
-  if (out_.is_open()) {
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-    if (!out_) {
+  if (writing_) {
+    buffer_.append(line_);
+    if (buffer_.size() >= kBufferSize) {
       line_.clear();
-      throw OutputError(path_);
+      drain();
     }
   }
   line_.clear();

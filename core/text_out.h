@@ -1,18 +1,20 @@
 // A sequential text file written record by record: the report, the plot file
 // and the iteration log. A record may be built piece by piece on the current
 // line (the report's append helpers) and is written when the line ends.
-// The file is written under a temporary name in its folder and takes its
-// own name only when it is closed complete: a run that fails or is cut off
-// never leaves half a file under the final name, and two runs writing the
-// same names never mix their records.
+// The file is written where no reader sees it (an unnamed file in its
+// folder, or a temporary name there) and takes its own name only when it is
+// closed complete: a run that fails or is cut off never leaves half a file
+// under the final name, and two runs writing the same names never mix their
+// records.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "core/partial_files.h"
 
 namespace kestra {
 
@@ -41,7 +43,7 @@ class TextOut {
   void finish();
   void commit();
   void discard();
-  bool is_open() const { return out_.is_open(); }
+  bool is_open() const { return writing_; }
   const std::string& path() const { return path_; }
 
   // Append to the current line.
@@ -94,9 +96,11 @@ class TextOut {
   void watch_overflows(bool on) { watch_overflows_ = on; }
 
  private:
-  std::ofstream out_;
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  partial_files::PendingFile file_;  // where the records go until commit
+  bool writing_ = false;             // open, and not finished yet
+  std::string buffer_;               // records not yet written to file_
   std::string path_;
-  std::string temp_path_;  // where the records go until close
   std::string* capture_ = nullptr;
   std::string line_;
   std::vector<std::string>* warnings_ = nullptr;
@@ -109,6 +113,7 @@ class TextOut {
   std::vector<Overflow> overflows_;
   void note_overflows();
   void note_overflow(const std::string& column);
+  void drain();
   void keep_heading(const std::string& line);
 };
 

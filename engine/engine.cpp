@@ -58,19 +58,13 @@ int RunResult::exit_code() const {
 }
 
 bool write_file_atomically(const std::string& path, const std::string& text) {
-  const std::string temp = partial_files::create_beside(path);
-  if (temp.empty()) return false;
-  // Created empty just now: not truncated again (see TextOut::open).
-  std::ofstream out(temp, std::ios::in | std::ios::out | std::ios::binary);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  const bool written = out.is_open() && static_cast<bool>(out);
-  out.close();
-  if (!written || out.fail()) {
-    partial_files::discard(temp);
+  partial_files::PendingFile file = partial_files::create(path);
+  if (file.fd < 0) return false;
+  if (!partial_files::write_all(file, text)) {
+    partial_files::discard(file);
     return false;
   }
-  return partial_files::commit(temp, path);
+  return partial_files::commit(file, path);
 }
 
 void discard_partial_outputs() { partial_files::discard_all(); }

@@ -330,11 +330,13 @@ TEST(Cli, ASignalLeavesNoScratchFolderNorPartialFile) {
     SCOPED_TRACE(signal_name);
     ScratchDir dir;
     write_file(dir / "long.dat", many_problems(4000));
-    // The command runs in the background; once its scratch folder exists it
-    // is signalled, and its exit status is written down.
+    // The command runs in the background; once it holds its outputs open (an
+    // unnamed file, or a temporary name, in the folder) it is signalled, and
+    // its exit status is written down.
     const std::string script =
         std::string("'") + KESTRA_CLI_PATH + "' run long.dat >/dev/null 2>&1 & pid=$!; " +
-        "for i in $(seq 1 500); do ls *.part-* >/dev/null 2>&1 && break; sleep 0.01; done; " +
+        "for i in $(seq 1 500); do ls -l /proc/$pid/fd 2>/dev/null | grep -q -e '(deleted)' "
+        "-e '.part-' && break; sleep 0.01; done; " +
         "kill -" + signal_name + " $pid; wait $pid; echo $? >status.txt";
     write_file(dir / "signal.sh", script);
     const std::string cmd =

@@ -104,5 +104,56 @@ TEST(PartialFiles, AForkedChildReplacesFilesAndEnds) {
   EXPECT_FALSE(has_part_file(dir.path()));
 }
 
+std::size_t entries(const fs::path& dir) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+// A file written through a descriptor has no name in the folder until it is
+// whole: while it is written, and after it is dropped or its process dies,
+// the folder holds nothing of it. Committed, it is there whole, over an
+// earlier file of the name too.
+TEST(PartialFiles, AFileHasNoNameUntilItIsWhole) {
+  test::ScratchDir dir;
+  const fs::path out = dir / "wall.log";
+  PendingFile dropped = create(out.string());
+  ASSERT_GE(dropped.fd, 0);
+  ASSERT_TRUE(write_all(dropped, "never seen\n"));
+  // A file system without unnamed files gets a temporary name instead.
+  const bool unnamed = dropped.temp_path.empty();
+  EXPECT_EQ(entries(dir.path()), unnamed ? 0u : 1u);
+  discard(dropped);
+  EXPECT_EQ(entries(dir.path()), 0u);
+
+  if (unnamed) {  // a crash while it is written leaves nothing either
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PendingFile f = create(out.string());
+      write_all(f, "cut off\n");
+      _exit(f.fd >= 0 ? 0 : 1);  // ends as a crash would: nothing committed or cleaned
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(entries(dir.path()), 0u);
+  }
+
+  const std::string big(300000, 'x');
+  for (const std::string& text : {std::string("first\n"), big, std::string("third\n")}) {
+    PendingFile f = create(out.string());
+    ASSERT_GE(f.fd, 0);
+    ASSERT_TRUE(write_all(f, text));
+    ASSERT_TRUE(commit(f, out.string()));
+    EXPECT_EQ(f.fd, -1);
+    EXPECT_EQ(test::read_file(out), text);
+  }
+  settle();
+  EXPECT_EQ(entries(dir.path()), 1u);
+  // A folder that does not exist gives no file.
+  EXPECT_LT(create((dir / "missing" / "wall.out").string()).fd, 0);
+}
+
 }  // namespace
 }  // namespace kestra::partial_files
