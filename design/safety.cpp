@@ -200,6 +200,7 @@ SafetyResult search_safety(const DesignInput& input, const std::string& text,
       s.note = "fails even at the lower limit of the search";
     }
     if (x.hi_pushing > 0 && (s.bound == SafetyBound::found || s.bound == SafetyBound::below)) {
+      s.failing_tieback = x.hi_pushing;
       s.note += std::string(s.note.empty() ? "" : "; ") + "fails at F = " + two_decimals(x.hi) +
                 " because tie-back " + std::to_string(x.hi_pushing) +
                 " pushes on the wall (it converges, but a tendon cannot push)";

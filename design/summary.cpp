@@ -28,8 +28,7 @@ double floor2(double f) { return std::floor(f * 100.0 + 1e-9) / 100.0; }
 // A stage that converged at its failing factor failed because a tie-back
 // pushed on the wall (the note names it).
 const char* how_it_fails(const StageSafety& s) {
-  return s.failing_status == ProblemStatus::converged ? "tie-back pushes"
-                                                      : to_string(s.failing_status);
+  return s.failing_tieback > 0 ? "tie-back pushes" : to_string(s.failing_status);
 }
 
 std::string factor_text(const StageSafety& s) {

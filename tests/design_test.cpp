@@ -272,6 +272,11 @@ TEST(FactorOfSafety, ATendonThatPushesIsAFailure) {
   EXPECT_EQ(s4.bound, SafetyBound::found);
   EXPECT_LT(s4.factor, 1.0);  // it already pushes at F = 1: 0.67
   EXPECT_NE(s4.note.find("tie-back 1 pushes on the wall"), std::string::npos) << s4.note;
+  EXPECT_EQ(s4.failing_tieback, 1);
+  EXPECT_EQ(s4.failing_status, ProblemStatus::converged);
+  // The stored result says the same.
+  const RunResult back = result_from_json(to_json(fos, "0.1.0"));
+  EXPECT_EQ(back.safety->stages.at(3).failing_tieback, 1);
   EXPECT_NE(safety_summary(fos).find("tie-back pushes"), std::string::npos);
 
   const RunResult embed = required_embedment(two_tiebacks("two_tiebacks_staged_si"), 1.3, quick());

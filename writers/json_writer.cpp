@@ -465,6 +465,7 @@ void write_safety(JsonOut& w, const std::optional<SafetyResult>& s) {
           w.field("failing_factor", x.failing_factor);
           w.field("status_at_one", to_string(x.status_at_one));
           w.field("failing_status", to_string(x.failing_status));
+          w.field("failing_tieback", x.failing_tieback);
           w.key("at_one");
           write_extremes(w, x.at_one);
           w.key("at_factor");
@@ -858,6 +859,7 @@ void answers_from(const ordered_json& j, RunResult& r) {
       st.failing_factor = as_number(g.at("failing_factor"));
       st.status_at_one = status_from(g.at("status_at_one").get<std::string>());
       st.failing_status = status_from(g.at("failing_status").get<std::string>());
+      st.failing_tieback = g.value("failing_tieback", 0);  // absent in older results
       st.at_one = extremes_from(g.at("at_one"));
       st.at_factor = extremes_from(g.at("at_factor"));
       st.note = g.at("note").get<std::string>();

@@ -432,6 +432,9 @@ struct StageSafety {
   double failing_factor = 0.0;       // the smallest F tried with which it failed (0: none)
   ProblemStatus status_at_one = ProblemStatus::not_analysed;
   ProblemStatus failing_status = ProblemStatus::not_analysed;  // how it failed at failing_factor
+  // The tie-back that pushed on the wall at failing_factor, when that was the
+  // failure (the stage converged there: failing_status says converged); 0 otherwise.
+  int failing_tieback = 0;
   WallExtremes at_one;               // at F = 1
   WallExtremes at_factor;            // at F = factor, just below failure
   std::string note;
