@@ -22,17 +22,10 @@ constexpr int kMaxIncrements = 407;  // the station grid holds walls of 1 to 407
 
 bool converged(ProblemStatus s) { return s == ProblemStatus::converged; }
 
-// The first tie-back that pushes on the wall (a positive force: a tendon
-// pulls with a negative one), or 0. Round-off of a slack tendon is not a push:
-// the force must stand out of the wall's forces.
+// The first tie-back that pushes on the wall, or 0.
 int pushing_tieback(const ProblemResult& p) {
-  double scale = 0.0;
-  for (const TieBackResult& t : p.tiebacks) scale = std::max(scale, std::fabs(t.force_per_anchor));
-  for (const StationResult& st : p.stations) scale = std::max(scale, std::fabs(st.shear));
-  for (const TieBackResult& t : p.tiebacks) {
-    if (t.force_per_anchor > 1e-6 * scale) return t.number;
-  }
-  return 0;
+  const std::vector<int> pushing = pushing_tiebacks(p);
+  return pushing.empty() ? 0 : pushing.front();
 }
 
 // A stage stands when it converges within the deflection limit with every
@@ -258,6 +251,19 @@ std::string embedment_method(double target, const SearchOptions& o) {
          "loads), the shortest wall whose every stage converges within the deflection limit "
          "with tan PHI and S of every soil layer divided by F = " +
          two_decimals(target) + ", found by bisection on the length; " + safety_method(o);
+}
+
+std::vector<int> pushing_tiebacks(const ProblemResult& p) {
+  // Round-off of a slack tendon is not a push: the force must stand out of
+  // the wall's forces.
+  double scale = 0.0;
+  for (const TieBackResult& t : p.tiebacks) scale = std::max(scale, std::fabs(t.force_per_anchor));
+  for (const StationResult& st : p.stations) scale = std::max(scale, std::fabs(st.shear));
+  std::vector<int> pushing;
+  for (const TieBackResult& t : p.tiebacks) {
+    if (t.force_per_anchor > 1e-6 * scale) pushing.push_back(t.number);
+  }
+  return pushing;
 }
 
 WallExtremes wall_extremes(const ProblemResult& p) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "html/svg.h"
+#include "kestra/design.h"
 #include "kestra/envelope.h"
 #include "kestra/html.h"
 
@@ -295,6 +296,7 @@ std::string summary_table(const RunResult& r) {
     o += extreme_cell("shear", p, vmax, vmax->shear, 0, s.shear_f, u.force, s.shear_w, s);
     o += "<td>";
     if (p.tiebacks.empty()) o += "—";
+    const std::vector<int> pushing = pushing_tiebacks(p);
     for (const TieBackResult& t : p.tiebacks) {
       o += "<div class=\"tb\">T" + std::to_string(t.number) + " at " + number(t.depth, 4) + " " +
            escape(s.depth) + ":<br>per anchor <b>" +
@@ -307,7 +309,12 @@ std::string summary_table(const RunResult& r) {
            "\" data-sig=\"5\">" + number(t.horizontal_force, 5) +
            "</span>, along the tendon <span class=\"num\" data-q=\"tieback_f\" data-problem=\"" +
            std::to_string(p.index) + "\" data-value=\"" + full(t.force) + "\" data-sig=\"5\">" +
-           number(t.force, 5) + "</span> " + escape(u.force) + "</small></div>";
+           number(t.force, 5) + "</span> " + escape(u.force) + "</small>";
+      if (std::find(pushing.begin(), pushing.end(), t.number) != pushing.end()) {
+        o += "<br><span class=\"pushes\" data-pushes=\"" + std::to_string(t.number) +
+             "\">pushes on the wall: a tendon cannot push (see the warnings)</span>";
+      }
+      o += "</div>";
     }
     o += "</td><td>";
     if (p.restraints.empty() && p.node_reactions.empty()) o += "—";
@@ -1371,6 +1378,7 @@ table.summary td,table.summary th{overflow-wrap:anywhere}
 tr.bad td{background:#fff3f4}
 .status[data-status=converged]{color:#1b7f3b;font-weight:bold}
 tr.bad .status{color:#b00020;font-weight:bold}
+.tb .pushes{color:#b00020;font-weight:bold}
 .units{color:#333;font-size:13px;margin:4px 0}
 .muted{color:#555}
 .warnings li{overflow-wrap:anywhere}

@@ -170,6 +170,21 @@ TEST(HtmlElevation, SaysWhoseGroundIsDrawnWhenStagesDiffer) {
       std::string::npos);
 }
 
+// A tie-back that pushes on the wall is marked where its force is shown.
+TEST(HtmlSummary, ATieBackThatPushesIsMarked) {
+  const test::InputRun shortwall =
+      test::run_input(read_file(test::source_path("tests/data/two_tiebacks_short_si.dat")));
+  const std::string page = page_of(shortwall.result);
+  const std::size_t mark = page.find("data-pushes=\"1\">pushes on the wall");
+  ASSERT_NE(mark, std::string::npos);
+  EXPECT_EQ(page.find("data-pushes", mark + 1), std::string::npos);  // in the last stage only
+  const std::size_t stage4 = page.find("<b>Stage 4</b>");
+  ASSERT_NE(stage4, std::string::npos);
+  EXPECT_LT(stage4, mark);
+  EXPECT_EQ(page_of(test::run_example_result("staged_excavation_english")).find("data-pushes"),
+            std::string::npos);
+}
+
 TEST(HtmlSummary, ASinglePileIsShownPerPileNotPerUnitWidth) {
   struct Case {
     const char* what;

@@ -66,6 +66,11 @@ KESTRA_API RunResult required_embedment(const DesignInput& input, double target,
 KESTRA_API std::string safety_method(const SearchOptions& options);
 KESTRA_API std::string embedment_method(double target, const SearchOptions& options);
 
+// The numbers of the tie-backs that push on the wall (a positive force that
+// stands out of the wall's forces; a tendon pulls with a negative one): a
+// solution that needs a tendon to push is not the wall as built.
+KESTRA_API std::vector<int> pushing_tiebacks(const ProblemResult& problem);
+
 // The greatest deflection and moment of a converged problem, and their depths.
 KESTRA_API WallExtremes wall_extremes(const ProblemResult& problem);
 
