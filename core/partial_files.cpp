@@ -230,9 +230,9 @@ PendingFile create(const std::string& final_path) {
                              : slash == 0               ? std::string("/")
                                                         : final_path.substr(0, slash);
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // A missing or unwritable folder fails the named way too; a file system
+  // without unnamed files is written the named way.
   if (fd >= 0) return PendingFile{fd, {}};
-    // A missing or unwritable folder fails the named way too; a file system
-    // without unnamed files is written the named way.
 #endif
   PendingFile named;
   named.temp_path = create_beside(final_path);
