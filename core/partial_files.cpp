@@ -106,9 +106,17 @@ void delete_old_files() {
   }
 }
 
-// At the end of the process (or the unloading of the library), the old
-// files still queued are deleted first.
-void settle_before_exit() { settle(); }
+// A new temporary name beside final_path ("<final_path>.part-" and eight
+// letters or digits), listed before the file exists so that a clean-up from
+// then on deletes it. The caller holds the lock.
+std::string list_new_name(Registry& r, const std::string& final_path) {
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string path = final_path + ".part-";
+  std::uint64_t bits = r.names();
+  for (int i = 0; i < 8; ++i, bits /= 36) path += kDigits[bits % 36];
+  r.paths.insert(path);
+  return path;
+}
 
 // Queues an old file (listed under its temporary name) for deletion; the
 // caller holds the lock. Without a thread to delete it, it is deleted here.
@@ -122,7 +130,9 @@ void queue_old_file(Registry& r, const std::string& path) {
       }
       r.deleter = new std::thread(delete_old_files);
       r.deleter_running = true;
-      if (!r.settle_at_exit) r.settle_at_exit = std::atexit(settle_before_exit) == 0;
+      // At the end of the process (or the unloading of the library), the old
+      // files still queued are deleted first.
+      if (!r.settle_at_exit) r.settle_at_exit = std::atexit(settle) == 0;
     } catch (const std::system_error&) {
       ::unlink(path.c_str());
       r.paths.erase(path);
@@ -167,16 +177,12 @@ Placed put_in_place(const std::string& temp_path, const std::string& final_path)
 
 std::string create_beside(const std::string& final_path) {
   Registry& r = registry();
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = final_path + ".part-";
+    std::string path;
     {
       std::lock_guard<std::mutex> guard(r.lock);
       if (r.closing) return {};
-      std::uint64_t bits = r.names();
-      for (int i = 0; i < 8; ++i, bits /= 36) path += kDigits[bits % 36];
-      // Listed before it exists, so that a clean-up from now on deletes it.
-      r.paths.insert(path);
+      path = list_new_name(r, final_path);
       ++r.busy;
     }
     // O_EXCL makes the name ours alone; the mode is that of any new file (the
@@ -298,14 +304,11 @@ std::string link_unnamed(int fd, const std::string& final_path, bool& at_final) 
   if (errno != EEXIST)
     return copy_beside(fd, final_path);  // no /proc, or a file system that will not
   Registry& r = registry();
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = final_path + ".part-";
+    std::string path;
     {
       std::lock_guard<std::mutex> guard(r.lock);
-      std::uint64_t bits = r.names();
-      for (int i = 0; i < 8; ++i, bits /= 36) path += kDigits[bits % 36];
-      r.paths.insert(path);
+      path = list_new_name(r, final_path);
     }
     if (::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return path;
     const int error = errno;
